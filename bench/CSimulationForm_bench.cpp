@@ -88,7 +88,7 @@ struct Setup {
         settings.record.m_cutDepth = 3.0;
         settings.sequencing.SetDefaultOptions(4);
         mcToolpathPosData position;
-        if (!BuildPocketToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &tool, nullptr, nullptr,
+        if (!BuildPocketToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &tool, nullptr, nullptr,
                                  false))
             std::fprintf(stderr, "no pocket toolpath\n");
         if (doc->SimulateToolpath())

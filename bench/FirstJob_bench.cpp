@@ -167,7 +167,7 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      settings.record.m_type = mcProfileOutside;
                      settings.record.m_cutDepth = 18.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &endMill,
+                     return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &endMill,
                                                  nullptr, false) != nullptr;
                  }) &&
             step("pocket",
@@ -176,7 +176,7 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      PocketSettings settings;
                      settings.record.m_cutDepth = 3.0;
                      settings.sequencing.SetDefaultOptions(0);
-                     return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &pocketMill,
+                     return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &pocketMill,
                                                 nullptr, nullptr, false) != nullptr;
                  }) &&
             step("drilling",

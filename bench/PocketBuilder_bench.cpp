@@ -112,7 +112,7 @@ void PocketToolpath(benchmark::State& state, BramlexCadDoc& doc, int spans)
     settings.sequencing.SetDefaultOptions(4);
     mcToolpathPosData position;
     for (auto _ : state) {
-        mcToolpath* toolpath = BuildPocketToolpath(doc, uiQuietPresenter(), settings.View(position, nullptr),
+        mcToolpath* toolpath = BuildPocketToolpath(doc, uiQuietPresenter(), settings.ForBuild(position, nullptr),
                                                    tool.get(), nullptr, nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");

@@ -97,7 +97,7 @@ void BM_ProfileToolpath(benchmark::State& state, int threads)
     mcToolpathPosData position;
     for (auto _ : state) {
         mcToolpath* toolpath =
-            BuildProfileToolpath(doc, uiQuietPresenter(), settings.View(position, nullptr), tool.get(), nullptr, false);
+            BuildProfileToolpath(doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), tool.get(), nullptr, false);
         if (!toolpath)
             state.SkipWithError("no toolpath");
         state.PauseTiming();

@@ -643,7 +643,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             settings.record.m_cutDepth = 3.0;
             settings.sequencing.SetDefaultOptions(0);
             vdProgress progress(L"Profile");
-            return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &profileMill,
+            return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &profileMill,
                                         &progress, true) != nullptr;
         });
     if (ok && kind == "letters")
@@ -652,7 +652,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             settings.record.m_cutDepth = 2.0;
             settings.sequencing.SetDefaultOptions(0);
             vdProgress progress(L"Pocket");
-            return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.View(position, nullptr), &pocketMill, nullptr,
+            return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &pocketMill, nullptr,
                                        &progress, true) != nullptr;
         });
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });

@@ -28,6 +28,8 @@ bool MirrorSelection(int type, const vcCadObjectList* list, bool copy, bool abou
     if (g_busy)
         return false;
     utWorkingFlag working(&g_busy);
+    // The whole active job: a mirror copies through the edits, transforms through the view and
+    // records its steps in the undo history.
     vcDrawingHost* doc = vcDrawingHost::GetActive();
     if (!doc || doc->GetSelectionList().IsEmpty())
         return false;

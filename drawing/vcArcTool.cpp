@@ -6,8 +6,8 @@
 
 IMPLEMENT_DYNAMIC(vcArcTool, vcDrawTool)
 
-vcArcTool::vcArcTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcDrawTool(name, document, cursorId)
+vcArcTool::vcArcTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcDrawTool(name, roles, cursorId)
 {
     m_alwaysCentred = true;
     m_bandDrawn = false;

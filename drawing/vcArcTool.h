@@ -7,7 +7,7 @@
 class vcArcTool : public vcDrawTool {
     DECLARE_DYNAMIC(vcArcTool)
 public:
-    vcArcTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcArcTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     int GetStep() const { return m_step; }
     // Back to the start point (the arc form calls it).

@@ -6,8 +6,8 @@
 
 IMPLEMENT_DYNAMIC(vcBitmapSelectTool, vcSelectTool)
 
-vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, vcDrawingHost* document)
-    : vcSelectTool(name, document, true, false)
+vcBitmapSelectTool::vcBitmapSelectTool(const std::wstring& name, const vcToolRoles& roles)
+    : vcSelectTool(name, roles, true, false)
 {
 }
 

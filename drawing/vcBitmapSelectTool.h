@@ -7,7 +7,7 @@
 class vcBitmapSelectTool : public vcSelectTool {
     DECLARE_DYNAMIC(vcBitmapSelectTool)
 public:
-    vcBitmapSelectTool(const std::wstring& name, vcDrawingHost* document);
+    vcBitmapSelectTool(const std::wstring& name, const vcToolRoles& roles);
 
     // A single selected bitmap takes its selected look; a selection of any other size is cleared.
     bool Activate(vcCadView* view) override;

@@ -339,10 +339,10 @@ bool vcCadBitmap::HitTest(vCursorHitQuery& query)
     return true;
 }
 
-void vcCadBitmap::ShowProperties(vcDrawingHost& job)
+void vcCadBitmap::ShowProperties(vcViewHost& drawing)
 {
     if (g_propertiesDialog)
-        g_propertiesDialog(job, *this);
+        g_propertiesDialog(drawing, *this);
 }
 
 void vcCadBitmap::BeginDrag(vcCadView* view)

@@ -17,11 +17,11 @@ class cmMeshModel;
 class vcCadContour;
 class vcSelectionList;
 class vcCadBitmap;
-class vcDrawingHost;
+class vcViewHost;
 
 // The bitmap properties dialog over the job that holds the bitmap, installed by the forms; without
 // one ShowProperties does nothing.
-using vcBitmapPropertiesDialog = void (*)(vcDrawingHost& job, vcCadBitmap& bitmap);
+using vcBitmapPropertiesDialog = void (*)(vcViewHost& drawing, vcCadBitmap& bitmap);
 vcBitmapPropertiesDialog vcSetBitmapPropertiesDialog(vcBitmapPropertiesDialog dialog);
 
 class vcCadBitmap : public vcCadObject {
@@ -80,7 +80,7 @@ public:
     void Draw(vcCadView* view, const vcCadLayer* layer, vcCadObjectGroup* owner) override;
     bool HitTest(vCursorHitQuery& query) override;
     bool HasProperties() const override { return true; }
-    void ShowProperties(vcDrawingHost& job) override;
+    void ShowProperties(vcViewHost& drawing) override;
     void BeginDrag(vcCadView* view) override;
     void EndDrag(vcCadView* view) override;
     bool IsBitmapObject() const override { return true; }

@@ -12,6 +12,8 @@ IMPLEMENT_SERIAL(vcCadModelPreview, vcCadBitmap, 1)
 
 vcModelManagerLink* vcActiveModelManager()
 {
+    // The active job: a preview is stored without a link to its job, and finds the components
+    // (and whether the job is closing) there.
     vcDrawingHost* document = vcDrawingHost::GetActive();
     return document ? document->GetModelManagerLink() : nullptr;
 }

@@ -24,7 +24,7 @@
 class vcCadLayer;
 class vcCadObjectGroup;
 class vcCadView;
-class vcDrawingHost;
+class vcViewHost;
 class vcHandleList;
 class vCursorHitQuery;
 class vdContour;
@@ -134,7 +134,7 @@ public:
     virtual vcCadObject* FindMember(const UUID& /*guid*/) { return nullptr; }
     virtual bool HasProperties() const { return false; }
     // The object's properties dialog, over the job that holds it.
-    virtual void ShowProperties(vcDrawingHost& /*job*/) {}
+    virtual void ShowProperties(vcViewHost& /*drawing*/) {}
     virtual void BeginDrag(vcCadView* /*view*/) {}
     virtual void EndDrag(vcCadView* /*view*/) {}
     virtual bool CanEditNodes() const { return false; }

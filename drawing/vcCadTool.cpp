@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cwctype>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/vcToolKeys.h"
 #include "platform/vcKeyState.h"
@@ -12,7 +12,7 @@
 
 IMPLEMENT_DYNAMIC(vcCadTool, CObject)
 
-vcCadTool::vcCadTool(const std::wstring& name, vcDrawingHost* document) : m_name(name), m_document(document)
+vcCadTool::vcCadTool(const std::wstring& name, const vcToolRoles& roles) : m_name(name), m_roles(roles)
 {
 }
 
@@ -38,7 +38,7 @@ bool vcCadTool::IsNamed(const wchar_t* name) const
 
 vcCadLayerManager* vcCadTool::GetLayerManager() const
 {
-    return m_document ? m_document->GetLayerManager() : nullptr;
+    return m_roles.view ? &m_roles.view->GetLayers() : nullptr;
 }
 
 bool vcCadTool::Activate(vcCadView*)
@@ -204,7 +204,7 @@ void vcCadTool::ReleaseMouse()
 
 void vcCadTool::ShowStatusPosition(const gePoint2& point)
 {
-    if (m_document)
+    if (m_roles.view)
         vcDrawingShell::Get().SetCursorPositionText(!point.IsUnset(), point.x, point.y, 0.0, false);
 }
 
@@ -224,39 +224,4 @@ gePoint2 vcCadTool::NudgeVector(int key, const vcCadView* view, bool shift, bool
     case VK_DOWN: return {0.0, -step};
     default: return {0.0, 0.0};
     }
-}
-
-vcViewHost* vcCadTool::GetViewHost() const
-{
-    return m_document;
-}
-
-vcUndoHost* vcCadTool::GetUndoHost() const
-{
-    return m_document;
-}
-
-vcToolHost* vcCadTool::GetToolHost() const
-{
-    return m_document;
-}
-
-vcGuideHost* vcCadTool::GetGuideHost() const
-{
-    return m_document;
-}
-
-vcDrawingEdits* vcCadTool::GetEdits() const
-{
-    return m_document;
-}
-
-vcComponentHost* vcCadTool::GetComponentHost() const
-{
-    return m_document;
-}
-
-vcToolpathPreviewHost* vcCadTool::GetPreviewHost() const
-{
-    return m_document;
 }

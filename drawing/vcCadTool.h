@@ -1,28 +1,21 @@
 // The base of the interactive tools: every mouse and key event of the drawing view goes to the
-// document's current tool. It holds the tool's name (the key it is activated by), the owning
-// document, the snapping switch, the coordinate tip beside the cursor, the last snapped point and
+// document's current tool. It holds the tool's name (the key it is activated by), the roles of the
+// job it works through, the snapping switch, the coordinate tip beside the cursor, the last snapped point and
 // the mouse capture.
 #pragma once
 #include <string>
 
 #include "drawing/vcCadView.h"
+#include "drawing/vcToolRoles.h"
 #include "geometry/gePoint2.h"
 #include "platform/CObject.h"
 
-class vcDrawingHost;
 class vcCadLayerManager;
-class vcComponentHost;
-class vcDrawingEdits;
-class vcGuideHost;
-class vcToolHost;
-class vcToolpathPreviewHost;
-class vcUndoHost;
-class vcViewHost;
 
 class vcCadTool : public CObject {
     DECLARE_DYNAMIC(vcCadTool)
 public:
-    vcCadTool(const std::wstring& name, vcDrawingHost* document);
+    vcCadTool(const std::wstring& name, const vcToolRoles& roles);
     ~vcCadTool() override;
     vcCadTool(const vcCadTool&) = delete;
     vcCadTool& operator=(const vcCadTool&) = delete;
@@ -31,16 +24,16 @@ public:
     void Serialize(CArchive&) override {}
 
     const std::wstring& GetName() const { return m_name; }
-    vcDrawingHost* GetDocument() const { return m_document; }
     // The roles of the job it works through, each null without a job: a caller includes the role
     // it uses, not the whole job.
-    vcViewHost* GetViewHost() const;
-    vcUndoHost* GetUndoHost() const;
-    vcToolHost* GetToolHost() const;
-    vcGuideHost* GetGuideHost() const;
-    vcDrawingEdits* GetEdits() const;
-    vcComponentHost* GetComponentHost() const;
-    vcToolpathPreviewHost* GetPreviewHost() const;
+    const vcToolRoles& GetRoles() const { return m_roles; }
+    vcViewHost* GetViewHost() const { return m_roles.view; }
+    vcUndoHost* GetUndoHost() const { return m_roles.undo; }
+    vcToolHost* GetToolHost() const { return m_roles.tools; }
+    vcGuideHost* GetGuideHost() const { return m_roles.guides; }
+    vcDrawingEdits* GetEdits() const { return m_roles.edits; }
+    vcComponentHost* GetComponentHost() const { return m_roles.components; }
+    vcToolpathPreviewHost* GetPreviewHost() const { return m_roles.previews; }
     // False for a null or empty name; else the names compared without regard to case.
     bool IsNamed(const wchar_t* name) const;
     bool IsNamed(const std::wstring& name) const { return IsNamed(name.c_str()); }
@@ -101,7 +94,7 @@ protected:
 
 private:
     std::wstring m_name;
-    vcDrawingHost* m_document;
+    vcToolRoles m_roles;
     bool m_snapping = false;
     bool m_captured = false;
     bool m_captureLost = false;

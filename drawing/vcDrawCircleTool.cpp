@@ -9,8 +9,8 @@
 
 IMPLEMENT_DYNAMIC(vcDrawCircleTool, vcDrawEllipseTool)
 
-vcDrawCircleTool::vcDrawCircleTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcDrawEllipseTool(name, document, cursorId)
+vcDrawCircleTool::vcDrawCircleTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcDrawEllipseTool(name, roles, cursorId)
 {
 }
 

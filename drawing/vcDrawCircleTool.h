@@ -8,7 +8,7 @@ class vcDrawCircleTool : public vcDrawEllipseTool {
 public:
     static constexpr int KindCircle = 344;
 
-    vcDrawCircleTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcDrawCircleTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     bool AcceptsObject(vcCadObject* object) override;
 

@@ -8,8 +8,8 @@
 
 IMPLEMENT_DYNAMIC(vcDrawEllipseTool, vcDrawTool)
 
-vcDrawEllipseTool::vcDrawEllipseTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcDrawTool(name, document, cursorId)
+vcDrawEllipseTool::vcDrawEllipseTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcDrawTool(name, roles, cursorId)
 {
     m_alwaysCentred = true;
     m_bandDrawn = false;

@@ -10,7 +10,7 @@ public:
     static constexpr int KindEllipse = 343;
     static constexpr uint32_t previewColour = 0x00147878;  // RGB(120, 120, 20)
 
-    vcDrawEllipseTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcDrawEllipseTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     void Finish(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
     bool AcceptsObject(vcCadObject* object) override;

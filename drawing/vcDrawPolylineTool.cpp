@@ -52,9 +52,9 @@ void SmoothBezierJoins(vdContour& contour)
 }
 }  // namespace
 
-vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, vcDrawingHost* document, int cursorId,
+vcDrawPolylineTool::vcDrawPolylineTool(const std::wstring& name, const vcToolRoles& roles, int cursorId,
                                        int closeCursorId, bool smooth)
-    : vcCadTool(name, document),
+    : vcCadTool(name, roles),
       m_cursorId(cursorId),
       m_closeCursorId(closeCursorId),
       m_shownCursor(cursorId),

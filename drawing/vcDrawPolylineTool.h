@@ -15,7 +15,7 @@ public:
     static constexpr int KindPolyline = 360;
     static constexpr uint32_t previewColour = 0x00808080;  // RGB(128, 128, 128)
 
-    vcDrawPolylineTool(const std::wstring& name, vcDrawingHost* document, int cursorId, int closeCursorId,
+    vcDrawPolylineTool(const std::wstring& name, const vcToolRoles& roles, int cursorId, int closeCursorId,
                        bool smooth);
     ~vcDrawPolylineTool() override;
 

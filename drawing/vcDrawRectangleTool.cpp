@@ -7,8 +7,8 @@
 
 IMPLEMENT_DYNAMIC(vcDrawRectangleTool, vcDrawTool)
 
-vcDrawRectangleTool::vcDrawRectangleTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcDrawTool(name, document, cursorId)
+vcDrawRectangleTool::vcDrawRectangleTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcDrawTool(name, roles, cursorId)
 {
 }
 

@@ -8,7 +8,7 @@ class vcDrawRectangleTool : public vcDrawTool {
 public:
     static constexpr int KindRectangle = 329;
 
-    vcDrawRectangleTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcDrawRectangleTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     void Finish(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
     bool AcceptsObject(vcCadObject* object) override;

@@ -12,8 +12,8 @@
 
 IMPLEMENT_DYNAMIC(vcDrawTool, vcCadTool)
 
-vcDrawTool::vcDrawTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcCadTool(name, document), m_cursorId(cursorId), m_shownCursor(cursorId)
+vcDrawTool::vcDrawTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcCadTool(name, roles), m_cursorId(cursorId), m_shownCursor(cursorId)
 {
     EnableSnapping(true);
 }
@@ -88,7 +88,7 @@ void vcDrawTool::OnLButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoint
 void vcDrawTool::OnMouseMove(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point)
 {
     vcCadTool::OnMouseMove(view, flags, pixel, point);
-    if (!GetDocument())
+    if (!GetViewHost())
         return;
     const gePoint2 snapped = SnapToolPoint(view, point);
     ShowStatusPosition(snapped);

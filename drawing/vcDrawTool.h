@@ -15,7 +15,7 @@ class vcDrawTool : public vcCadTool {
 public:
     static constexpr uint32_t bandColour = 0x00147878;  // RGB(120, 120, 20)
 
-    vcDrawTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcDrawTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     int GetCursorId() const { return m_cursorId; }
     // The cursor shown now: the tool's own or a snap's.

@@ -16,26 +16,26 @@
 #include "drawing/vcTxtEntryTool.h"
 #include "drawing/vcZoomTool.h"
 
-void vcAddDrawingTools(vcCadToolList& tools, vcDrawingHost* host, vcCadTool* textEditTool)
+void vcAddDrawingTools(vcCadToolList& tools, const vcToolRoles& roles, vcCadTool* textEditTool)
 {
-    auto* select = new vcSelectTool(L"vcSelectTool", host, false, true);
+    auto* select = new vcSelectTool(L"vcSelectTool", roles, false, true);
     select->EnableSnapping(true);
     tools.AddTool(select);
-    tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", host));
-    tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", host, 319));
-    tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", host, 320));
-    tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", host, 321));
-    tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", host));
+    tools.AddTool(new vcHandleEditTool(L"vcHandleEditTool", roles));
+    tools.AddTool(new vcDrawRectangleTool(L"vcDrawRectangleTool", roles, 319));
+    tools.AddTool(new vcDrawEllipseTool(L"vcDrawEllipseTool", roles, 320));
+    tools.AddTool(new vcDrawCircleTool(L"vcDrawCircleTool", roles, 321));
+    tools.AddTool(new vcTxtEntryTool(L"vcTxtEntryTool", roles));
     if (textEditTool)
         tools.AddTool(textEditTool);
-    tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", host));
-    tools.AddTool(new vcZoomTool(L"vcZoomTool", host, 325));
-    tools.AddTool(new vcPanTool(L"vcPanTool", host, 326));
-    tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", host, 257, 327, false));
-    tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", host, 256, 328, true));
-    tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", host));
-    tools.AddTool(new vcMeasureTool(L"vcMeasureTool", host));
-    tools.AddTool(new vcArcTool(L"vcArcTool", host, 2078));
+    tools.AddTool(new vcToolpathTabTool(L"vcToolpathTabTool", roles));
+    tools.AddTool(new vcZoomTool(L"vcZoomTool", roles, 325));
+    tools.AddTool(new vcPanTool(L"vcPanTool", roles, 326));
+    tools.AddTool(new vcDrawPolylineTool(L"vcDrawPolylineTool", roles, 257, 327, false));
+    tools.AddTool(new vcDrawPolylineTool(L"vcDrawSmoothPolylineTool", roles, 256, 328, true));
+    tools.AddTool(new vcBitmapSelectTool(L"vcBitmapSelectTool", roles));
+    tools.AddTool(new vcMeasureTool(L"vcMeasureTool", roles));
+    tools.AddTool(new vcArcTool(L"vcArcTool", roles, 2078));
 }
 
 void vcDrawLayerPasses(vcCadView* view, const vcCadLayerManager& layers, bool anySelected)

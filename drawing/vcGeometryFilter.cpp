@@ -325,9 +325,9 @@ bool uiHasGeometrySelector()
     return static_cast<bool>(SelectorRunner());
 }
 
-bool uiRunGeometrySelector(vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter)
+bool uiRunGeometrySelector(vcViewHost& drawing, vcGeometryFilter& filter, bool* useFilter)
 {
     // A copy: the dialog may install another runner while it runs.
     const uiGeometrySelectorRunner runner = SelectorRunner();
-    return runner && runner(job, filter, useFilter);
+    return runner && runner(drawing, filter, useFilter);
 }

@@ -14,7 +14,7 @@ class utParameterObject;
 class vcCadLayer;
 class vcCadLayerManager;
 class vcCadObject;
-class vcDrawingHost;
+class vcViewHost;
 class vdContour;
 class veEntityGroup;
 
@@ -75,9 +75,9 @@ bool HasStoredGeometryFilter(utParameterObject* object);
 // (the machining forms offer it; the document's selection command does not), in with the filter's
 // mark and out as the user left it. The answer is whether the user pressed OK. The forms install
 // the dialog, tests a script; with none installed nothing is shown.
-using uiGeometrySelectorRunner = std::function<bool(vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter)>;
+using uiGeometrySelectorRunner = std::function<bool(vcViewHost& drawing, vcGeometryFilter& filter, bool* useFilter)>;
 // Installs the runner (empty: none) and answers the one it replaces.
 uiGeometrySelectorRunner uiSetGeometrySelectorRunner(uiGeometrySelectorRunner runner);
 bool uiHasGeometrySelector();
 // False without a runner or when the user cancelled.
-bool uiRunGeometrySelector(vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter);
+bool uiRunGeometrySelector(vcViewHost& drawing, vcGeometryFilter& filter, bool* useFilter);

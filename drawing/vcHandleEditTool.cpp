@@ -21,7 +21,7 @@
 
 IMPLEMENT_DYNAMIC(vcHandleEditTool, vcSelectTool)
 
-vcHandleEditTool::vcHandleEditTool(const std::wstring& name, vcDrawingHost* document) : vcSelectTool(name, document)
+vcHandleEditTool::vcHandleEditTool(const std::wstring& name, const vcToolRoles& roles) : vcSelectTool(name, roles)
 {
     EnableSnapping(true);
     m_cursor = cursorDefault;

@@ -35,7 +35,7 @@ public:
     static constexpr unsigned IdsEditTextQuestion = 373;
     static constexpr unsigned IdsEditGroupQuestion = 382;
 
-    vcHandleEditTool(const std::wstring& name, vcDrawingHost* document);
+    vcHandleEditTool(const std::wstring& name, const vcToolRoles& roles);
     ~vcHandleEditTool() override;
 
     void RebuildHandles(vcCadView* view);

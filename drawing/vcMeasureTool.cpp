@@ -37,7 +37,7 @@ double MeasuredArea(const vdContour& contour)
 }
 }  // namespace
 
-vcMeasureTool::vcMeasureTool(const std::wstring& name, vcDrawingHost* document) : vcSelectTool(name, document)
+vcMeasureTool::vcMeasureTool(const std::wstring& name, const vcToolRoles& roles) : vcSelectTool(name, roles)
 {
     EnableSnapping(true);
     m_cursor = cursorFree;

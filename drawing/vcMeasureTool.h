@@ -31,7 +31,7 @@ public:
         int spanCount = 0;
     };
 
-    vcMeasureTool(const std::wstring& name, vcDrawingHost* document);
+    vcMeasureTool(const std::wstring& name, const vcToolRoles& roles);
     ~vcMeasureTool() override;
 
     // 0 two points, 1 spans, 2 cross section; other values change nothing.

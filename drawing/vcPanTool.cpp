@@ -5,8 +5,8 @@
 
 IMPLEMENT_DYNAMIC(vcPanTool, vcCadTool)
 
-vcPanTool::vcPanTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcCadTool(name, document), m_cursorId(cursorId)
+vcPanTool::vcPanTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcCadTool(name, roles), m_cursorId(cursorId)
 {
 }
 

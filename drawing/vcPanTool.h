@@ -7,7 +7,7 @@ class vcPanTool : public vcCadTool {
     DECLARE_DYNAMIC(vcPanTool)
 public:
     // cursorId 0: the plain arrow.
-    vcPanTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcPanTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     bool Activate(vcCadView* view) override;
     void OnLButtonDown(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;

@@ -9,9 +9,9 @@
 #include "util/utAppServices.h"
 #include "drawing/vcComponentHost.h"
 #include "drawing/vcDrawingEdits.h"
-#include "drawing/vcDrawingHost.h"
 #include "drawing/vcGuideHost.h"
 #include "drawing/vcToolHost.h"
+#include "drawing/vcToolpathPreviewHost.h"
 #include "drawing/vcUndoHost.h"
 #include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
@@ -40,9 +40,9 @@ bool Near(const gePoint2& p, const gePoint2& q, double tolerance)
 }
 }  // namespace
 
-vcSelectTool::vcSelectTool(const std::wstring& name, vcDrawingHost* document, bool singleObject,
+vcSelectTool::vcSelectTool(const std::wstring& name, const vcToolRoles& roles, bool singleObject,
                            bool transformsAllowed)
-    : vcCadTool(name, document), m_singleObject(singleObject), m_transformsAllowed(transformsAllowed)
+    : vcCadTool(name, roles), m_singleObject(singleObject), m_transformsAllowed(transformsAllowed)
 {
 }
 
@@ -747,23 +747,24 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
 
 void vcSelectTool::OnLButtonDblClk(vcCadView* view, unsigned, vcPixel, gePoint2 point)
 {
-    // An object's properties take the whole job (its dialog may edit, select and redraw).
-    vcDrawingHost* doc = GetDocument();
-    if (!doc || !view)
+    vcViewHost* drawing = GetViewHost();
+    if (!drawing || !view)
         return;
     vCursorHitQuery query(view, point, view->pickTolerance / view->GetScale(), 18);
-    vcCadLayerManager& layers = doc->GetLayers();
+    vcCadLayerManager& layers = drawing->GetLayers();
     if (layers.HitTest(query) && query.GetResult() && query.GetResult()->object) {
         vcCadObject* object = query.GetResult()->object;
-        if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object))
-            doc->EditToolpathOfPreview(preview->GetToolpathId());
-        else if (vcIsKeyDown(VK_CONTROL))
-            object->ShowProperties(*doc);
+        if (auto* preview = dynamic_cast<vcCadToolpathPreview*>(object)) {
+            if (vcToolpathPreviewHost* previews = GetPreviewHost())
+                previews->EditToolpathOfPreview(preview->GetToolpathId());
+        } else if (vcIsKeyDown(VK_CONTROL)) {
+            object->ShowProperties(*drawing);
+        }
         return;
     }
     if (layers.GetSheetCount() > 1) {
         const int sheet = layers.SheetAtPoint(point, true);
         if (sheet >= 0 && sheet != layers.GetCurrentSheet() && layers.SetCurrentSheet(sheet))
-            doc->RedrawView(true);
+            drawing->RedrawView(true);
     }
 }

@@ -66,7 +66,7 @@ public:
     static constexpr int handleOffsetPixels = 9;
 
     // Single-object mode: no box and Shift never adds; without transforms the handles never show.
-    vcSelectTool(const std::wstring& name, vcDrawingHost* document, bool singleObject = false,
+    vcSelectTool(const std::wstring& name, const vcToolRoles& roles, bool singleObject = false,
                  bool transformsAllowed = true);
 
     // 1 while the handles are shown, else 0.

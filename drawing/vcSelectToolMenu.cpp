@@ -2,7 +2,9 @@
 // for a single component preview.
 #include "util/utAppServices.h"
 #include "components/cmObjectNode.h"
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcDrawingEdits.h"
+#include "drawing/vcGuideHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcDrawingShell.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadContour.h"
@@ -49,7 +51,7 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
 {
     vcContextMenu menu;
     vcSelectionList* selection = Selection();
-    vcDrawingHost* doc = GetDocument();
+    vcGuideHost* guides = GetGuideHost();
     const bool component = selection && selection->GetCount() == 1 && IsComponentObject(selection->GetHead());
     menu.menuId = component ? vcContextMenu::componentMenu : vcContextMenu::selectionMenu;
     menu.removed = {cmd::SelectLayer, cmd::EditNodesOnTheLayer, cmd::EditNodesOfTheGroup};
@@ -76,7 +78,7 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     }
     if (!curves)
         menu.Disable(cmd::ConvertToCurves);
-    if (!doc || !doc->HitTestGuideLine(view, point))
+    if (!guides || !guides->HitTestGuideLine(view, point))
         menu.Disable(cmd::DeleteGuide);
     if (selection->GetCount() > 1)
         menu.Disable(cmd::ObjectProperties);
@@ -105,26 +107,28 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
 
 bool vcSelectTool::MoveObjectInOrder(vcCadObject* object, bool toFront)
 {
-    vcDrawingHost* doc = GetDocument();
-    vcCadLayer* layer = doc && object ? doc->GetLayers().FindLayerByGuid(object->GetLayerId()) : nullptr;
+    vcViewHost* drawing = GetViewHost();
+    vcCadLayer* layer = drawing && object ? drawing->GetLayers().FindLayerByGuid(object->GetLayerId()) : nullptr;
     if (!layer || !layer->MoveObjectInOrder(object, toFront))
         return false;
-    doc->RedrawView(true);
+    drawing->RedrawView(true);
     return true;
 }
 
 void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint2& point)
 {
-    vcDrawingHost* doc = GetDocument();
+    vcViewHost* drawing = GetViewHost();
+    vcDrawingEdits* edits = GetEdits();
+    vcGuideHost* guides = GetGuideHost();
     vcSelectionList* selection = Selection();
-    if (!doc || command == 0)
+    if (!drawing || !edits || !guides || command == 0)
         return;
     if (const int posted = vcContextMenu::PostedCommand(command)) {
         vcDrawingShell::Get().PostCommand(posted);
         return;
     }
     switch (command) {
-    case cmd::Delete: doc->OnEditDelete(); break;
+    case cmd::Delete: edits->OnEditDelete(); break;
     case cmd::Group: GroupSelection(view); break;
     case cmd::JoinWithALine:
     case cmd::JoinWithACurve:
@@ -132,12 +136,12 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
     case cmd::CloseWithASmoothCurve: CloseSelection(view, 1); break;
     case cmd::CloseWithAStraightLine: CloseSelection(view, 0); break;
     case cmd::CloseByMovingTheEndsTogether: CloseSelection(view, 2); break;
-    case cmd::ConvertToCurves: doc->ConvertSelectionToCurves(); break;
-    case cmd::SplitTextIntoLines: doc->SplitTextIntoLines(view); break;
-    case cmd::DeleteGuide: doc->DeleteGuideAt(view, point); break;
+    case cmd::ConvertToCurves: edits->ConvertSelectionToCurves(); break;
+    case cmd::SplitTextIntoLines: edits->SplitTextIntoLines(view); break;
+    case cmd::DeleteGuide: guides->DeleteGuideAt(view, point); break;
     case cmd::ObjectProperties:
         if (selection->GetCount() == 1 && selection->GetHead()->HasProperties())
-            selection->GetHead()->ShowProperties(*doc);
+            selection->GetHead()->ShowProperties(*drawing);
         break;
     case cmd::BringToFront:
     case cmd::SendToBack:
@@ -153,12 +157,12 @@ void vcSelectTool::RunContextCommand(vcCadView* view, int command, const gePoint
 
 void vcSelectTool::OnRButtonDown(vcCadView* view, unsigned, vcPixel pixel, gePoint2 point)
 {
-    vcDrawingHost* doc = GetDocument();
-    if (!doc || !view || IsAppWorking())
+    vcGuideHost* guides = GetGuideHost();
+    if (!guides || !view || IsAppWorking())
         return;
     // A guide under the cursor has its own properties dialog.
-    if (vcGuideLine* guide = IsMouseCaptured() ? nullptr : doc->HitTestGuideLine(view, point)) {
-        vcRunGuidePropertiesDialog(*doc, *guide, view);
+    if (vcGuideLine* guide = IsMouseCaptured() ? nullptr : guides->HitTestGuideLine(view, point)) {
+        vcRunGuidePropertiesDialog(*guides, *guide, view);
         return;
     }
     vcContextMenuHost* host = vcGetContextMenuHost();

@@ -7,6 +7,8 @@ class geMatrix3;
 class umUndoRedoState;
 class vcDrawingHost;
 
+// Both take the whole job: a transform crosses its roles (the selection and view, the undo history
+// and the component model rebuilt once).
 // Transforms the host's selection by m as one undo step under undoKind: the transform state goes
 // through the view, the selected objects are transformed (their monitors hear
 // SelectionTransformed), the view is redrawn and the status bar follows.

@@ -128,6 +128,7 @@ int vcSnapManager::Snap(const gePoint2& p, gePoint2& out, double t, int* cursor,
         return kind;
     };
     finish(vcSnapNothing);
+    // The active job as a whole: a snap reads its guide lines and grid and its drawing's layers.
     vcDrawingHost* doc = vcDrawingHost::GetActive();
     if (!doc)
         return vcSnapNothing;

@@ -51,8 +51,8 @@ void vcToolpathTabTool::ClearFormCanceller(const void* owner)
         Canceller() = {};
 }
 
-vcToolpathTabTool::vcToolpathTabTool(const std::wstring& name, vcDrawingHost* document)
-    : vcSelectTool(name, document, false, false)
+vcToolpathTabTool::vcToolpathTabTool(const std::wstring& name, const vcToolRoles& roles)
+    : vcSelectTool(name, roles, false, false)
 {
     m_clearOnEmptyClick = false;
     m_clickNeedsShift = true;

@@ -24,7 +24,7 @@ public:
     // A release within this many pixels of the press (both ways) is a click.
     static constexpr int clickPixels = 4;
 
-    vcToolpathTabTool(const std::wstring& name, vcDrawingHost* document);
+    vcToolpathTabTool(const std::wstring& name, const vcToolRoles& roles);
 
     bool Activate(vcCadView* view) override;
     // Hides the tabs and cancels the holding-tab form while it is shown.

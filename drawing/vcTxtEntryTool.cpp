@@ -6,8 +6,8 @@
 
 IMPLEMENT_DYNAMIC(vcTxtEntryTool, vcSelectTool)
 
-vcTxtEntryTool::vcTxtEntryTool(const std::wstring& name, vcDrawingHost* document)
-    : vcSelectTool(name, document, true, true)
+vcTxtEntryTool::vcTxtEntryTool(const std::wstring& name, const vcToolRoles& roles)
+    : vcSelectTool(name, roles, true, true)
 {
 }
 
@@ -50,7 +50,7 @@ void vcTxtEntryTool::OnLButtonUp(vcCadView* view, unsigned flags, vcPixel pixel,
 {
     vcSelectTool::OnLButtonUp(view, flags, pixel, point);
     ShowTextCursor();
-    if (point.IsUnset() || !GetDocument() || !Selection()->IsEmpty())
+    if (point.IsUnset() || !GetViewHost() || !Selection()->IsEmpty())
         return;
     auto* form = vcGetDrawingFormAs<vcTextAutoLayoutFormOps>();
     if (form && !form->IsAutoLayout())

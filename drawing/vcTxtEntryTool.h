@@ -10,7 +10,7 @@ public:
     static constexpr int cursorText = 346;
     static constexpr uint32_t layoutBoxColour = vcRGB(200, 200, 200);
 
-    vcTxtEntryTool(const std::wstring& name, vcDrawingHost* document);
+    vcTxtEntryTool(const std::wstring& name, const vcToolRoles& roles);
 
     bool Activate(vcCadView* view) override;
     void Deactivate(vcCadView* view) override;

@@ -4,8 +4,8 @@
 
 IMPLEMENT_DYNAMIC(vcZoomTool, vcDrawTool)
 
-vcZoomTool::vcZoomTool(const std::wstring& name, vcDrawingHost* document, int cursorId)
-    : vcDrawTool(name, document, cursorId)
+vcZoomTool::vcZoomTool(const std::wstring& name, const vcToolRoles& roles, int cursorId)
+    : vcDrawTool(name, roles, cursorId)
 {
     m_clickFinishes = true;
     // A zoom box goes where the user drags it.

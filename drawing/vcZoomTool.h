@@ -10,7 +10,7 @@ public:
     static constexpr int zoomDirection = 2;
     static constexpr double boxMargin = 0.05;
 
-    vcZoomTool(const std::wstring& name, vcDrawingHost* document, int cursorId);
+    vcZoomTool(const std::wstring& name, const vcToolRoles& roles, int cursorId);
 
     void Finish(vcCadView* view, unsigned flags, vcPixel pixel, gePoint2 point) override;
 };

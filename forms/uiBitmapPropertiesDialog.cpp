@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "drawing/vcCadBitmap.h"
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "forms/uiLayerDialogBody.h"
 #include "util/controls/utNiceSlider.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -21,7 +21,7 @@ int uiBitmapPropertiesDialog::FadeOfPercent(int percent)
     return percent * FullFade / 100;
 }
 
-uiBitmapPropertiesDialog::uiBitmapPropertiesDialog(wxWindow* parent, vcDrawingHost& job, vcCadBitmap& bitmap)
+uiBitmapPropertiesDialog::uiBitmapPropertiesDialog(wxWindow* parent, vcViewHost& job, vcCadBitmap& bitmap)
     : wxDialog(parent, wxID_ANY, "Bitmap Properties", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxCLOSE_BOX),
       m_job(job), m_bitmap(bitmap)
 {
@@ -68,7 +68,7 @@ void uiBitmapPropertiesDialog::End(int code)
         Hide();
 }
 
-void uiBitmapPropertiesDialog::Run(vcDrawingHost& job, vcCadBitmap& bitmap)
+void uiBitmapPropertiesDialog::Run(vcViewHost& job, vcCadBitmap& bitmap)
 {
     uiBitmapPropertiesDialog dialog(GetMainWindow(), job, bitmap);
     if (!dialog.IsReady())

@@ -6,7 +6,7 @@
 class utTaskPanelDlg;
 class utNiceSlider;
 class vcCadBitmap;
-class vcDrawingHost;
+class vcViewHost;
 
 class uiBitmapPropertiesDialog : public wxDialog {
 public:
@@ -20,19 +20,19 @@ public:
 
     // Clears the job's selection (so the picture shows as it is) and opens the slider at the
     // bitmap's fade.
-    uiBitmapPropertiesDialog(wxWindow* parent, vcDrawingHost& job, vcCadBitmap& bitmap);
+    uiBitmapPropertiesDialog(wxWindow* parent, vcViewHost& job, vcCadBitmap& bitmap);
     bool IsReady() const { return m_body != nullptr; }
     wxWindow* Control(int id) const;
     // The slider moved to position: the text and the bitmap's fade follow, the view is redrawn.
     void OnSliderMoved(int position);
 
     // Runs it modally over the main window.
-    static void Run(vcDrawingHost& job, vcCadBitmap& bitmap);
+    static void Run(vcViewHost& job, vcCadBitmap& bitmap);
 
 private:
     void End(int code);
 
-    vcDrawingHost& m_job;
+    vcViewHost& m_job;
     vcCadBitmap& m_bitmap;
     utTaskPanelDlg* m_body = nullptr;
     utNiceSlider* m_slider = nullptr;

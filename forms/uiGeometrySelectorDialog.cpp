@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "drawing/vcDrawingHost.h"
+#include "drawing/vcViewHost.h"
 #include "drawing/vcGeometryFilter.h"
 #include "forms/uiLayerDialogBody.h"
 #include "util/controls/utEditFields.h"
@@ -221,7 +221,7 @@ void uiGeometrySelectorDialog::End(int code)
         Hide();
 }
 
-bool uiGeometrySelectorDialog::Run(wxWindow* parent, vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter)
+bool uiGeometrySelectorDialog::Run(wxWindow* parent, vcViewHost& job, vcGeometryFilter& filter, bool* useFilter)
 {
     uiGeometrySelectorPresenter presenter(filter, useFilter != nullptr, &job);
     uiGeometrySelectorDialog dialog(parent, presenter, useFilter && *useFilter);

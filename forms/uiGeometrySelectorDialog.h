@@ -34,7 +34,7 @@ public:
 
     // Runs it modally on the filter over the job's drawing; useFilter (when given) is check box
     // 1000, in and out. True for OK, with the controls read into the filter.
-    static bool Run(wxWindow* parent, vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter);
+    static bool Run(wxWindow* parent, vcViewHost& job, vcGeometryFilter& filter, bool* useFilter);
 
 private:
     void ShowValues();

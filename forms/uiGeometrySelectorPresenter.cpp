@@ -17,7 +17,7 @@
 uiGeometrySelectorPresenter::Rect uiGeometrySelectorPresenter::lastRect;
 
 uiGeometrySelectorPresenter::uiGeometrySelectorPresenter(vcGeometryFilter& filter, bool offerOption,
-                                                         vcDrawingHost* doc)
+                                                         vcViewHost* doc)
     : m_filter(filter), m_offerOption(offerOption), m_doc(doc)
 {
 }

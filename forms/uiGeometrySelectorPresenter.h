@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class vcDrawingHost;
+class vcViewHost;
 class vcCadLayer;
 class vcGeometryFilter;
 
@@ -36,7 +36,7 @@ public:
     };
 
     // The filter stays the caller's; the selection is made in the job (none: nothing is).
-    uiGeometrySelectorPresenter(vcGeometryFilter& filter, bool offerOption, vcDrawingHost* job);
+    uiGeometrySelectorPresenter(vcGeometryFilter& filter, bool offerOption, vcViewHost* job);
 
     vcGeometryFilter& GetFilter() const { return m_filter; }
     bool IsOptionOffered() const { return m_offerOption; }
@@ -63,7 +63,7 @@ public:
 private:
     vcGeometryFilter& m_filter;
     bool m_offerOption;
-    vcDrawingHost* m_doc;
+    vcViewHost* m_doc;
     bool m_optionEnabled = false;
     int m_selected = 0;
 };

@@ -18,9 +18,9 @@ void uiInstallPropertyDialogs()
         uiGuidePropertiesDialog::Run(GetMainWindow(), guide, view, guides);
     });
     vcSetBitmapPropertiesDialog(
-        [](vcDrawingHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });
+        [](vcViewHost& job, vcCadBitmap& bitmap) { uiBitmapPropertiesDialog::Run(job, bitmap); });
     bcdSetTracePictureRunner([](BramlexCadDoc& job, vcCadBitmap& picture) { uiTracePictureDialog::Run(job, picture); });
-    uiSetGeometrySelectorRunner([](vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter) {
+    uiSetGeometrySelectorRunner([](vcViewHost& job, vcGeometryFilter& filter, bool* useFilter) {
         return uiGeometrySelectorDialog::Run(GetMainWindow(), job, filter, useFilter);
     });
 }

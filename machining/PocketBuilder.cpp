@@ -178,11 +178,6 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
     return boundary.release();
 }
 
-PocketRecords PocketBuildSettings::Records() const
-{
-    return {*record, *sequencing};
-}
-
 void WritePocketToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const PocketRecords& s,
                                    const utParameterRecord* filter)
 {

@@ -26,33 +26,35 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-struct PocketRecords;
-
-// The settings records a form holds, as the document's half of the operation is handed them.
-struct PocketBuildSettings {
-    const mcPocketParameterData* record = nullptr;
-    const mcSequencingData* sequencing = nullptr;
-    const mcToolpathPosData* position = nullptr;
-    const utParameterRecord* filter = nullptr;  // the vector filter: only written onto the toolpath
-    // The job's model, onto which the toolpaths are draped when the record asks for it; none keeps
-    // them flat.
-    cmMeshModel* model = nullptr;
-
-    // A copy of the records, as a request takes them.
-    PocketRecords Records() const;
-};
+struct PocketBuildSettings;
 
 // The settings records of a pocket but its vector filter, which the forms keep beside them.
 struct PocketRecords {
     mcPocketParameterData record;
     mcSequencingData sequencing;
 
-    PocketBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model,
-                             const utParameterRecord* filter = nullptr) const
-    {
-        return {&record, &sequencing, &position, filter, model};
-    }
+    // The records with the job position, the model and the filter, as a build from the document
+    // takes them.
+    PocketBuildSettings ForBuild(const mcToolpathPosData& position, Borrowed<cmMeshModel> model,
+                                 Borrowed<const utParameterRecord> filter = {}) const;
 };
+
+// What the document's half of the operation is handed: the records and the position by value,
+// the rest lent for the build.
+struct PocketBuildSettings {
+    PocketRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    // The job's model, onto which the toolpaths are draped when the record asks for it; none keeps
+    // them flat.
+    Borrowed<cmMeshModel> model{};
+};
+
+inline PocketBuildSettings PocketRecords::ForBuild(const mcToolpathPosData& position, Borrowed<cmMeshModel> model,
+                                                   Borrowed<const utParameterRecord> filter) const
+{
+    return {.records = *this, .position = position, .filter = filter, .model = model};
+}
 
 // The boundary an inlay plug must fill: every region grown by radius, shrunk by twice that and
 // grown by radius + allowance, which rounds the inner corners by the tool. A new owning group, or

@@ -141,11 +141,6 @@ bool CanSharpenProfileCorners(const mcTool* tool, const mcProfileParameterData& 
     return kind == mcToolVBit || kind == mcToolEngraving || kind == mcToolRadiusedEngraving || kind == 10;
 }
 
-ProfileRecords ProfileBuildSettings::Records() const
-{
-    return {*record, *tabs, *ramping, *leads, *sequencing, *depths};
-}
-
 void WriteProfileToolpathParameters(const std::wstring& typeString, mcToolpath* toolpath, const ProfileRecords& s,
                                     const utParameterRecord* filter)
 {

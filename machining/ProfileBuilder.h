@@ -27,25 +27,7 @@ class vdContourGroup;
 class vdProgress;
 class veEntityGroup;
 
-struct ProfileRecords;
-
-// The settings records a form holds, as the document's half of the operation is handed them.
-struct ProfileBuildSettings {
-    const mcProfileParameterData* record = nullptr;
-    const mcTabsData* tabs = nullptr;
-    const mcRampingData* ramping = nullptr;
-    const mcLeadData* leads = nullptr;
-    const mcSequencingData* sequencing = nullptr;
-    const mcToolpathPosData* position = nullptr;
-    const mcToolpathDepthData* depths = nullptr;
-    const utParameterRecord* filter = nullptr;  // the vector filter: only written onto the toolpath
-    // The job's model, onto which the toolpath is draped when the record asks for it; none keeps
-    // the flat toolpath.
-    cmMeshModel* model = nullptr;
-
-    // A copy of the records, as a request takes them.
-    ProfileRecords Records() const;
-};
+struct ProfileBuildSettings;
 
 // The settings records of a profile but its vector filter, which the forms keep beside them.
 struct ProfileRecords {
@@ -56,12 +38,28 @@ struct ProfileRecords {
     mcSequencingData sequencing;
     mcToolpathDepthData depths;
 
-    ProfileBuildSettings View(const mcToolpathPosData& position, cmMeshModel* model,
-                              const utParameterRecord* filter = nullptr) const
-    {
-        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, filter, model};
-    }
+    // The records with the job position, the model and the filter, as a build from the document
+    // takes them.
+    ProfileBuildSettings ForBuild(const mcToolpathPosData& position, Borrowed<cmMeshModel> model,
+                                  Borrowed<const utParameterRecord> filter = {}) const;
 };
+
+// What the document's half of the operation is handed: the records and the position by value,
+// the rest lent for the build.
+struct ProfileBuildSettings {
+    ProfileRecords records{};
+    mcToolpathPosData position{};
+    Borrowed<const utParameterRecord> filter{};  // the vector filter: only written onto the toolpath
+    // The job's model, onto which the toolpath is draped when the record asks for it; none keeps
+    // the flat toolpath.
+    Borrowed<cmMeshModel> model{};
+};
+
+inline ProfileBuildSettings ProfileRecords::ForBuild(const mcToolpathPosData& position, Borrowed<cmMeshModel> model,
+                                                     Borrowed<const utParameterRecord> filter) const
+{
+    return {.records = *this, .position = position, .filter = filter, .model = model};
+}
 
 // Where the holding tabs of the profiled vectors come from: the document's vectors carry them, a
 // job built without windows gives them as points.

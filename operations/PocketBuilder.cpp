@@ -36,8 +36,8 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                                .boundary = contours,
                                                .usedUp = true,
                                                .vectors = vectors,
-                                               .records = s.Records(),
-                                               .position = *s.position,
+                                               .records = s.records,
+                                               .position = s.position,
                                                .filter = s.filter,
                                                .tool = tool,
                                                .progress = progress,
@@ -49,7 +49,7 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
             *refused = true;
         return nullptr;
     }
-    return HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, *s.record,
+    return HandOverSingleToolPocket(doc, std::move(built.toolpath), std::move(built.preview), tool, s.records.record,
                                     createPreview);
 }
 
@@ -92,8 +92,8 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
     const TwoToolPocketRequest request{.job = context,
                                        .boundary = contours,
                                        .vectors = vectors,
-                                       .records = given.Records(),
-                                       .position = *given.position,
+                                       .records = given.records,
+                                       .position = given.position,
                                        .filter = given.filter,
                                        .tool = tool,
                                        .secondTool = secondTool,
@@ -112,7 +112,7 @@ mcToolpath* PrepareTwoToolPocket(BramlexCadDoc& doc, const MachiningContext& con
         return result;
     const bool known = !utIsNilUuid(records.record.m_toolpathId);
     for (int i = 0; i < count; ++i)
-        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, records, given.filter, known);
+        LabelTwoToolPocketMember(toolpaths.GetToolpathUsing(group, i), tool, records, given.filter.get(), known);
     return result;
 }
 
@@ -139,12 +139,12 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pre
 {
     if (!tool)
         return nullptr;
-    const mcPocketParameterData& record = *s.record;
+    const mcPocketParameterData& record = s.records.record;
     GatheredVectors gathered;
     gathered.stored = vectors;
     if (!GatherPocketVectors(doc, presenter, gathered))
         return nullptr;
-    const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
+    const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model.get());
     BuildNotices notices;
     GroupPtr contours = MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices);
     ShowBuildNotices(notices, presenter);
@@ -152,9 +152,8 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pre
         return nullptr;
 
     const bool large = contours->GetCount() > kPocketRegionsPerBatch;
-    const mcToolpathPosData position = doc.GetJob().OnJobBlock(*s.position);
     PocketBuildSettings onJob = s;
-    onJob.position = &position;
+    onJob.position = doc.GetJob().OnJobBlock(s.position);
     bool refused = false;
     mcToolpath* result = secondTool
         ? PrepareTwoToolPocket(doc, job, presenter, contours.get(), gathered.vectors.get(), tool, secondTool, onJob,
@@ -212,6 +211,6 @@ bool RebuildPocketToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress*
         return false;
     const mcToolpathPosData position = doc.GetJob().GetPosition();
     const mcTool* second = settings.record.m_useAreaClearTool ? secondTool.get() : nullptr;
-    return BuildPocketToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+    return BuildPocketToolpath(doc, uiQuietPresenter(), settings.ForBuild(position, bcdGetProjectionModel(&doc)),
                                tool.get(), second, progress, true, nullptr, vectors.get()) != nullptr;
 }

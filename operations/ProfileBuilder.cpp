@@ -144,11 +144,11 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pr
         return nullptr;
     GatheredVectors gathered;
     gathered.stored = vectors;
-    if (!GatherProfileVectors(doc, presenter, *s.record, gathered))
+    if (!GatherProfileVectors(doc, presenter, s.records.record, gathered))
         return nullptr;
-    MachiningContext job = JobMachiningContext(doc.GetJob(), s.model);
+    MachiningContext job = JobMachiningContext(doc.GetJob(), s.model.get());
     job.ownProgress = presenter.HasPerson();
-    if (!AskProfileMaterialQuestion(presenter, job, *tool, *s.record)) {
+    if (!AskProfileMaterialQuestion(presenter, job, *tool, s.records.record)) {
         if (refused)
             *refused = true;
         return nullptr;
@@ -157,8 +157,8 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pr
     ProfileResult built = MakeProfileToolpath({.job = job,
                                                .contours = std::move(gathered.contours),
                                                .vectors = gathered.vectors.get(),
-                                               .records = s.Records(),
-                                               .position = doc.GetJob().OnJobBlock(*s.position),
+                                               .records = s.records,
+                                               .position = doc.GetJob().OnJobBlock(s.position),
                                                .filter = s.filter,
                                                .tool = tool,
                                                .tabs = &tabs,
@@ -167,7 +167,7 @@ mcToolpath* BuildProfileToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pr
     ShowBuildNotices(built.notices, presenter);
     if (refused)
         *refused = built.refused;
-    return HandOverProfileToolpath(doc, presenter, std::move(built), *s.record, tool);
+    return HandOverProfileToolpath(doc, presenter, std::move(built), s.records.record, tool);
 }
 
 std::unique_ptr<veEntityGroup> ToolpathVectors(BramlexCadDoc& doc, const vcGeometryFilter& filter, mcToolpath* toolpath)
@@ -220,6 +220,6 @@ bool RebuildProfileToolpath(BramlexCadDoc& doc, mcToolpath* toolpath, vdProgress
     if (!vectors)
         return false;
     const mcToolpathPosData position = doc.GetJob().GetPosition();
-    return BuildProfileToolpath(doc, uiQuietPresenter(), settings.View(position, bcdGetProjectionModel(&doc)),
+    return BuildProfileToolpath(doc, uiQuietPresenter(), settings.ForBuild(position, bcdGetProjectionModel(&doc)),
                                 tool.get(), progress, true, nullptr, vectors.get()) != nullptr;
 }

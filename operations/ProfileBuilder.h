@@ -28,9 +28,9 @@ struct FormSettings : Records {
     vcGeometryFilter filter;
 
     // What the build reads: the records with this filter.
-    auto View(const mcToolpathPosData& position, cmMeshModel* model) const
+    auto ForBuild(const mcToolpathPosData& position, cmMeshModel* model) const
     {
-        return Records::View(position, model, &filter);
+        return Records::ForBuild(position, model, &filter);
     }
 };
 

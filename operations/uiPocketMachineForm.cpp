@@ -248,7 +248,7 @@ uiPocketMachineForm::Outcome uiPocketMachineForm::OnCalculate()
         return Outcome::Nothing;
     bool refused = false;
     mcToolpath* result =
-        BuildPocketToolpath(*doc, uiWindowPresenter(), m_settings.View(m_position, bcdGetProjectionModel(doc)),
+        BuildPocketToolpath(*doc, uiWindowPresenter(), m_settings.ForBuild(m_position, bcdGetProjectionModel(doc)),
                             m_tool.get(), second, &progress, previews, &refused);
     const bool cancelled = progress.IsCancelled();
     progress.Close();

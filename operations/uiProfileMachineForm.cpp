@@ -483,7 +483,7 @@ uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
         return CalcNotBuilt;
     bool refused = false;
     mcToolpath* built =
-        BuildProfileToolpath(*doc, uiWindowPresenter(), m_s.View(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
+        BuildProfileToolpath(*doc, uiWindowPresenter(), m_s.ForBuild(m_position, bcdGetProjectionModel(doc)), m_tool.get(),
                              &progress, preview, &refused);
     progress.Close();
     if (built) {

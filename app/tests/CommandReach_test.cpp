@@ -235,7 +235,7 @@ TEST_F(CommandReach, TheComponentIconsAndSelectByFilterWorkUnderRealClicks)
     // Select by filter, beside the select tools, asks for the geometry to select.
     int asked = 0;
     const uiGeometrySelectorRunner previous =
-        uiSetGeometrySelectorRunner([&asked](vcDrawingHost&, vcGeometryFilter&, bool*) {
+        uiSetGeometrySelectorRunner([&asked](vcViewHost&, vcGeometryFilter&, bool*) {
             ++asked;
             return false;
         });

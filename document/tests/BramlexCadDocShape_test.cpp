@@ -139,7 +139,7 @@ TEST_F(DocShape, FilterSelectionSelectsWhatTheSelectorLeavesInTheFilter)
     bool accept = true;
     int shown = 0;
     uiGeometrySelectorRunner old =
-        uiSetGeometrySelectorRunner([&](vcDrawingHost& job, vcGeometryFilter& filter, bool* useFilter) {
+        uiSetGeometrySelectorRunner([&](vcViewHost& job, vcGeometryFilter& filter, bool* useFilter) {
             ++shown;
             EXPECT_EQ(&job, doc.get());
             EXPECT_EQ(useFilter, nullptr);  // no use-filter box here

@@ -254,7 +254,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
                 s.record.m_inlayStepWidth = 1.0;
             }
             s.sequencing.SetDefaultOptions(0);
-            return BuildProfileToolpath(*doc, uiQuietPresenter(), s.View(t.position, nullptr), &mill, nullptr, false);
+            return BuildProfileToolpath(*doc, uiQuietPresenter(), s.ForBuild(t.position, nullptr), &mill, nullptr, false);
         };
     };
     auto pocket = [&](bool raster, const mcTool* first, const mcTool* second, int mode = 0) {
@@ -267,7 +267,7 @@ TEST_F(ParallelBuild, EveryJobComesOutTheSameForAnyNumberOfThreads)
             s.record.m_allowance = mode == 1 ? 0.2 : 0.0;
             s.record.m_toolpathName = L"Pocket";
             s.sequencing.SetDefaultOptions(4);
-            return BuildPocketToolpath(*doc, uiQuietPresenter(), s.View(t.position, nullptr), first, second, nullptr,
+            return BuildPocketToolpath(*doc, uiQuietPresenter(), s.ForBuild(t.position, nullptr), first, second, nullptr,
                                        true);
         };
     };
@@ -370,7 +370,7 @@ TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
              s.record.m_tolerance = 0.001;
              s.record.m_toolpathName = L"Pocket";
              s.sequencing.SetDefaultOptions(4);
-             return BuildPocketToolpath(*doc, uiQuietPresenter(), s.View(position, nullptr), &mill, nullptr, progress,
+             return BuildPocketToolpath(*doc, uiQuietPresenter(), s.ForBuild(position, nullptr), &mill, nullptr, progress,
                                         true);
          }},
         {"inlay profile with stepped rings", 1000, 52.0,
@@ -381,7 +381,7 @@ TEST_F(ParallelBuild, ACancelInTheMiddleLeavesNothingHalfBuilt)
              s.record.m_inlayStepDepth = 1.0;
              s.record.m_inlayStepWidth = 3.0;
              s.sequencing.SetDefaultOptions(0);
-             return BuildProfileToolpath(*doc, uiQuietPresenter(), s.View(position, nullptr), &mill, progress, true);
+             return BuildProfileToolpath(*doc, uiQuietPresenter(), s.ForBuild(position, nullptr), &mill, progress, true);
          }},
     };
     for (const Build& b : builds) {

@@ -116,7 +116,7 @@ protected:
     mcToolpath* Build(bool interactive = true, const mcTool* second = nullptr)
     {
         return BuildPocketToolpath(*doc, interactive ? uiWindowPresenter() : uiQuietPresenter(),
-                                   settings.View(position, model), tool.get(), second, nullptr, true);
+                                   settings.ForBuild(position, model), tool.get(), second, nullptr, true);
     }
 
     utScopedStrings strings;
@@ -244,7 +244,7 @@ TEST_F(PocketBuilder, ACancelledBuildLeavesTheEarlierToolpathAndSaysNothing)
     vdProgress::SetBarMaker(&CancelledBar::Make);
     {
         vdProgress progress(L"Working");
-        EXPECT_EQ(BuildPocketToolpath(*doc, uiWindowPresenter(), settings.View(position, nullptr), tool.get(), nullptr,
+        EXPECT_EQ(BuildPocketToolpath(*doc, uiWindowPresenter(), settings.ForBuild(position, nullptr), tool.get(), nullptr,
                                       &progress, true),
                   nullptr);
         progress.Close();
@@ -405,7 +405,7 @@ TEST_F(PocketBuilder, WithoutA2dPreviewBothPocketsAreSeenOverTheSimulationBlock)
         doc->ResetSimulation();
         shell.shown = 0;
         tool = c.twoTools ? VBit(1.0) : EndMill(6.0, 3.0);
-        ASSERT_NE(BuildPocketToolpath(*doc, uiWindowPresenter(), settings.View(position, model), tool.get(),
+        ASSERT_NE(BuildPocketToolpath(*doc, uiWindowPresenter(), settings.ForBuild(position, model), tool.get(),
                                       c.twoTools ? flat.get() : nullptr, nullptr, c.createPreview),
                   nullptr);
         EXPECT_EQ(shell.shown, c.shown);

@@ -82,7 +82,10 @@ protected:
     }
     ProfileBuildSettings Settings()
     {
-        return {&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter, model};
+        return {.records = {record, tabs, ramping, leads, sequencing, depths},
+                .position = position,
+                .filter = &filter,
+                .model = model};
     }
     mcToolpath* Build(bool interactive = true)
     {

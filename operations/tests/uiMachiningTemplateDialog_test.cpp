@@ -97,7 +97,7 @@ TEST_F(MachiningTemplateDialog, SelectingByTheFilterPicksTheToolsHolesAndKeepsIt
     bool choice = true;
     double width = 4.0;
     uiGeometrySelectorRunner old =
-        uiSetGeometrySelectorRunner([&](vcDrawingHost&, vcGeometryFilter& filter, bool* useFilter) {
+        uiSetGeometrySelectorRunner([&](vcViewHost&, vcGeometryFilter& filter, bool* useFilter) {
             ++shown;
             EXPECT_TRUE(uiMachiningTemplateDialog::IsSelectionChangeSuppressed());
             EXPECT_NEAR(filter.m_toolDia, width, 1e-9);
@@ -153,7 +153,7 @@ TEST_F(MachiningTemplateDialog, AFormWhoseJobHasGoneSelectsNothingInTheNextJob)
     next.OnNewDocument();
     next.GetLayers().GetActiveLayer()->AddObject(CreateCircleObject(4.0, {10, 10}), true);
     int shown = 0;
-    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcDrawingHost&, vcGeometryFilter& filter, bool*) {
+    uiGeometrySelectorRunner old = uiSetGeometrySelectorRunner([&](vcViewHost&, vcGeometryFilter& filter, bool*) {
         ++shown;
         filter.m_selectClosed = true;
         filter.m_selectCircles = true;

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     profile.depths.CalculatePasses(18.0, 6.0);
     profile.depths.m_calculated = true;
     profile.sequencing.SetDefaultOptions(0);
-    if (!BuildProfileToolpath(*doc, uiQuietPresenter(), profile.View(position, nullptr), endMill.get(), nullptr, false))
+    if (!BuildProfileToolpath(*doc, uiQuietPresenter(), profile.ForBuild(position, nullptr), endMill.get(), nullptr, false))
         return Fail("the profile was not made", boxes);
 
     if (!SelectLayer(*doc, L"Letter"))
@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     pocket.record.m_toolpathName = L"Pocket 1";
     pocket.record.m_cutDepth = 3.0;
     pocket.sequencing.SetDefaultOptions(0);
-    if (!BuildPocketToolpath(*doc, uiQuietPresenter(), pocket.View(position, nullptr), endMill.get(), nullptr, nullptr,
+    if (!BuildPocketToolpath(*doc, uiQuietPresenter(), pocket.ForBuild(position, nullptr), endMill.get(), nullptr, nullptr,
                              false))
         return Fail("the pocket was not made", boxes);
 

@@ -40,8 +40,8 @@ geBox2 Union(geBox2 a, const geBox2& b)
 
 }  // namespace
 
-vcTxtKernTool::vcTxtKernTool(const std::wstring& name, vcDrawingHost* document)
-    : vcSelectTool(name, document, true, false)
+vcTxtKernTool::vcTxtKernTool(const std::wstring& name, const vcToolRoles& roles)
+    : vcSelectTool(name, roles, true, false)
 {
     m_cursor = cursorText;
 }

@@ -29,7 +29,7 @@ public:
     static constexpr int KindKern = 381;
     static constexpr uint32_t highlightColour = vcRGB(255, 0, 255);
 
-    vcTxtKernTool(const std::wstring& name, vcDrawingHost* document);
+    vcTxtKernTool(const std::wstring& name, const vcToolRoles& roles);
     ~vcTxtKernTool() override;
 
     // A deep copy through the archive's object mechanism (same UUID), or null when that fails.

@@ -167,8 +167,9 @@ protected:
             Add(outline, true);
         record.m_cutDepth = depth;
         record.m_toolpathId = madeAgain;
-        ProfileBuildSettings settings{&record, &tabs, &ramping, &leads, &sequencing, &position, &depths, &filter,
-                                      nullptr};
+        const ProfileBuildSettings settings{.records = {record, tabs, ramping, leads, sequencing, depths},
+                                            .position = position,
+                                            .filter = &filter};
         return BuildProfileToolpath(*doc, uiQuietPresenter(), settings, tool.get(), nullptr, false);
     }
     rlfDrawableRelief* Block()
