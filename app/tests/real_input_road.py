@@ -63,10 +63,27 @@ def start_display():
     os.close(read)
     procs.append(server)
     env["DISPLAY"] = ":" + number.decode().strip()
-    wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs.append(wm)
-    # openbox is up when it has claimed the root window's manager selection.
-    wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in run("xprop", "-root", check=False).stdout, "the window manager")
+    # openbox is up when it has claimed the root window's manager selection. One that ended before
+    # claiming it is started again (up to five times), and a wait in vain says what it printed.
+    log = tempfile.TemporaryFile()
+    wm = None
+    starts = 0
+
+    def managed():
+        nonlocal wm, starts
+        if wm is None or (wm.poll() is not None and starts < 5):
+            wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL, stderr=log)
+            procs.append(wm)
+            starts += 1
+        return "_NET_SUPPORTING_WM_CHECK" in run("xprop", "-root", check=False).stdout
+
+    try:
+        wait_for(managed, "the window manager")
+    except TimeoutError:
+        log.seek(0)
+        said = log.read().decode(errors="replace").strip() or "nothing"
+        raise TimeoutError("waited in vain for the window manager on display %s (openbox started %d times, "
+                           "running: %s; it said: %s)" % (env["DISPLAY"], starts, wm.poll() is None, said)) from None
 
 
 def wait_for(test, what, limit=None):
