@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "platform/LargeBuffer.h"
 
@@ -205,7 +206,15 @@ bool utThreadPool::Run(int count, const std::function<void(int)>& task, const st
             }
         }
     }
-    if (batch->error)
-        std::rethrow_exception(batch->error);
+    // The piece's exception leaves the run's record here, on the calling thread: a worker may
+    // still hold the record for a moment and drop it last, and the exception is then neither
+    // freed by that worker nor read by the caller while it goes.
+    std::exception_ptr error;
+    {
+        std::lock_guard<std::mutex> lock(batch->mutex);
+        error = std::exchange(batch->error, nullptr);
+    }
+    if (error)
+        std::rethrow_exception(error);
     return !batch->stop.load();
 }
