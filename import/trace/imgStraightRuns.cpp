@@ -51,6 +51,21 @@ std::pair<int64_t, int64_t> HighCorner(int64_t x, int64_t y)
     return {x + ((y <= 0 && (y < 0 || x < 0)) ? 1 : -1), y + ((x >= 0 && (x > 0 || y < 0)) ? 1 : -1)};
 }
 
+// The bounds c0 and c1 narrowed to the corners of a passed point at (x, y) from the start; a
+// neighbour of the start narrows nothing.
+template <class Vec>
+void NarrowTo(int64_t x, int64_t y, Vec& c0, Vec& c1)
+{
+    if (x > 1 || x < -1 || y > 1 || y < -1) {
+        const auto [lx, ly] = LowCorner(x, y);
+        if (Cross(c0.x, c0.y, lx, ly) >= 0)
+            c0 = {lx, ly};
+        const auto [hx, hy] = HighCorner(x, y);
+        if (Cross(c1.x, c1.y, hx, hy) <= 0)
+            c1 = {hx, hy};
+    }
+}
+
 // The eight places a block can lie from the start: the four open quadrants and the four
 // half-axes. A point in each, and the direction whose open half-plane holds every bound.
 constexpr int kSideX[8] = {2, -2, -2, 2, 2, -2, 0, 0};
@@ -352,14 +367,7 @@ bool imgStraightRuns::PassPoint(int index, Vec origin, Vec& c0, Vec& c1) const
     const int64_t x = At(index).x - origin.x, y = At(index).y - origin.y;
     if (Cross(c0.x, c0.y, x, y) < 0 || Cross(c1.x, c1.y, x, y) > 0)
         return false;
-    if (x > 1 || x < -1 || y > 1 || y < -1) {
-        const auto [lx, ly] = LowCorner(x, y);
-        if (Cross(c0.x, c0.y, lx, ly) >= 0)
-            c0 = {lx, ly};
-        const auto [hx, hy] = HighCorner(x, y);
-        if (Cross(c1.x, c1.y, hx, hy) <= 0)
-            c1 = {hx, hy};
-    }
+    NarrowTo(x, y, c0, c1);
     return true;
 }
 
@@ -385,14 +393,7 @@ int imgStraightRuns::PassSide(int from, int steps, Vec origin, Vec& c0, Vec& c1)
             t = std::min(t, floorDiv(-c, d));
         return static_cast<int>(std::max<int64_t>(0, t));
     }
-    if (x > 1 || x < -1 || y > 1 || y < -1) {
-        const auto [lx, ly] = LowCorner(x, y);
-        if (Cross(c0.x, c0.y, lx, ly) >= 0)
-            c0 = {lx, ly};
-        const auto [hx, hy] = HighCorner(x, y);
-        if (Cross(c1.x, c1.y, hx, hy) <= 0)
-            c1 = {hx, hy};
-    }
+    NarrowTo(x, y, c0, c1);
     return steps;
 }
 
