@@ -27,6 +27,7 @@
 #include <boost/polygon/detail/voronoi_predicates.hpp>
 #include <boost/polygon/detail/voronoi_structures.hpp>
 
+#include "externallibs/voronoi/vdExactCircle.h"
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 // A circle event of the builder. While an exact evaluation is pending, x and y hold the floating
@@ -88,7 +89,10 @@ public:
         switch (m_kind) {
         case kPPP: exact.ppp(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
         case kPPS: exact.pps(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX); break;
-        case kPSS: exact.pss(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX); break;
+        case kPSS:
+            if (!vdExactCircle::PointSegmentSegment(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX))
+                exact.pss(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX);
+            break;
         case kSSS: exact.sss(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
         case kNone: break;
         }

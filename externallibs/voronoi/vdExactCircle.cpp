@@ -1,0 +1,216 @@
+// The point-and-two-segments circle event in exact arithmetic, each shared term made once. The
+// formulas are those of Boost.Polygon's mp_circle_formation_functor (detail/
+// voronoi_predicates.hpp, Boost 1.74: pss, sqrt_expr_evaluator_pss4 and _pss3, and
+// robust_sqrt_expr's eval2 and eval3), written out with the repeats taken apart:
+//
+//          Copyright Andrii Sydorchuk 2010-2012.
+// Distributed under the Boost Software License, Version 1.0.
+//    (See accompanying file LICENSE_1_0.txt or copy at
+//          http://www.boost.org/LICENSE_1_0.txt)
+#include "externallibs/voronoi/vdExactCircle.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace {
+using Int = vdExactInt;
+using Flt = vdExtendedFloat;
+
+Flt Convert(const Int& v)
+{
+    const std::pair<double, int> p = v.p();
+    return Flt(p.first, p.second);
+}
+
+bool SameSide(const Flt& a, const Flt& b) { return (!a.is_neg() && !b.is_neg()) || (!a.is_pos() && !b.is_pos()); }
+
+// A radicand with the square root of its conversion.
+struct Root {
+    explicit Root(const Int& v) : value(v), root(Convert(v).sqrt()) {}
+    Int value;
+    Flt root;
+};
+
+// a0 sqrt(b0) + a1 sqrt(b1), the library's eval2, with the squares it may need made once and kept
+// for the other evaluations that take the same pair.
+class RootSum {
+public:
+    RootSum(const Int& a0, const Root& b0, const Int& a1, const Root& b1) : m_a0(a0), m_b0(b0), m_a1(a1), m_b1(b1) {}
+
+    const Int& A0() const { return m_a0; }
+    const Int& A1() const { return m_a1; }
+    const Root& B0() const { return m_b0; }
+    const Root& B1() const { return m_b1; }
+
+    // a0 * a0 * b0 and a1 * a1 * b1.
+    const Int& Square0()
+    {
+        if (!m_square0)
+            m_square0 = m_a0 * m_a0 * m_b0.value;
+        return *m_square0;
+    }
+    const Int& Square1()
+    {
+        if (!m_square1)
+            m_square1 = m_a1 * m_a1 * m_b1.value;
+        return *m_square1;
+    }
+    // a0 * a1 * 2.
+    const Int& Cross()
+    {
+        if (!m_cross)
+            m_cross = m_a0 * m_a1 * 2;
+        return *m_cross;
+    }
+
+    const Flt& Value()
+    {
+        if (!m_value) {
+            const Flt a = Convert(m_a0) * m_b0.root;
+            const Flt b = Convert(m_a1) * m_b1.root;
+            if (SameSide(a, b))
+                m_value = a + b;
+            else
+                m_value = Convert(Square0() - Square1()) / (a - b);
+        }
+        return *m_value;
+    }
+
+private:
+    const Int& m_a0;
+    const Root& m_b0;
+    const Int& m_a1;
+    const Root& m_b1;
+    std::optional<Int> m_square0, m_square1, m_cross;
+    std::optional<Flt> m_value;
+};
+
+Flt Eval2(const Int& a0, const Root& b0, const Int& a1, const Root& b1) { return RootSum(a0, b0, a1, b1).Value(); }
+
+// What every evaluation of one event shares: the radicands B0..B3 of the library's
+// sqrt_expr_evaluator_pss4, B0 B1, the unit radicand and the factor sqrt(sqrt(B0 B1) + B2).
+struct Radicands {
+    Radicands(const Int& b0, const Int& b1, const Int& b2, const Int& b3)
+        : B0(b0), B1(b1), B2(b2), B3(b3), B01(b0 * b1), One(Int(1)), Factor(Eval2(Int(1), B01, B2, One).sqrt())
+    {
+    }
+    Root B0, B1;
+    Int B2;
+    Root B3, B01, One;
+    Flt Factor;
+};
+
+// The library's sqrt_expr_evaluator_pss3 for the coefficients its pss4 hands it, whose radicands
+// are B0, B1, 1 and B0 B1.
+Flt Pss3(const Int& a0, const Int& a1, const Int& a2, const Int& a3, const Radicands& r)
+{
+    RootSum left(a0, r.B0, a1, r.B1);
+    const Flt lh = left.Value();
+    const Flt rh = Eval2(a2, r.One, a3, r.B01);
+    if (SameSide(lh, rh))
+        return lh + rh;
+    const Int n0 = left.Square0() + left.Square1() - a2 * a2 - a3 * a3 * r.B0.value * r.B1.value;
+    const Int n1 = (a0 * a1 - a2 * a3) * 2;
+    return Eval2(n0, r.One, n1, r.B01) / (lh - rh);
+}
+
+// The library's sqrt_expr_evaluator_pss4: A0 sqrt(B0) + A1 sqrt(B1) + A2 sqrt(B3 (sqrt(B0 B1) + B2))
+// + A3, with A0 and A1 in `pair`.
+Flt Pss4(RootSum& pair, const Int& a2, const Int& a3, const Radicands& r)
+{
+    const Flt rh = Convert(a2) * r.B3.root * r.Factor;
+    if (a3.is_zero()) {
+        const Flt lh = pair.Value();
+        if (SameSide(lh, rh))
+            return lh + rh;
+        const Int a2a2b3 = a2 * a2 * r.B3.value;
+        const Int n0 = pair.Square0() + pair.Square1() - a2a2b3 * r.B2;
+        const Int n1 = pair.Cross() - a2a2b3;
+        return Eval2(n0, r.One, n1, r.B01) / (lh - rh);
+    }
+    // lh: the library's eval3 of A0, A1, A3 over B0, B1, 1.
+    Flt lh = pair.Value();
+    {
+        const Flt a = lh;
+        const Flt b = Convert(a3) * r.One.root;
+        if (SameSide(a, b)) {
+            lh = a + b;
+        } else {
+            const Int t3 = pair.Square0() + pair.Square1() - a3 * a3 * r.One.value;
+            lh = Eval2(t3, r.One, pair.Cross(), r.B01) / (a - b);
+        }
+    }
+    if (SameSide(lh, rh))
+        return lh + rh;
+    const Int c0 = a3 * pair.A0() * 2;
+    const Int c1 = a3 * pair.A1() * 2;
+    const Int c2 = pair.Square0() + pair.Square1() + a3 * a3 - a2 * a2 * r.B2 * r.B3.value;
+    const Int c3 = pair.Cross() - a2 * a2 * r.B3.value;
+    return Pss3(c0, c1, c2, c3, r) / (lh - rh);
+}
+} // namespace
+
+bool vdExactCircle::PointSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
+                                        int pointIndex, circle_type& c, bool recomputeX, bool recomputeY,
+                                        bool recomputeLowerX)
+{
+    const auto& start1 = site2.point1();
+    const auto& end1 = site2.point0();
+    const auto& start2 = site3.point0();
+    const auto& end2 = site3.point1();
+    const Int a0(static_cast<int64_t>(end1.x()) - static_cast<int64_t>(start1.x()));
+    const Int b0(static_cast<int64_t>(end1.y()) - static_cast<int64_t>(start1.y()));
+    const Int a1(static_cast<int64_t>(end2.x()) - static_cast<int64_t>(start2.x()));
+    const Int b1(static_cast<int64_t>(end2.y()) - static_cast<int64_t>(start2.y()));
+    const Int orientation = a1 * b0 - a0 * b1;
+    if (orientation.is_zero())
+        return false;
+
+    const Int c0 = b0 * static_cast<int32_t>(end1.x()) - a0 * static_cast<int32_t>(end1.y());
+    const Int c1 = a1 * static_cast<int32_t>(end2.y()) - b1 * static_cast<int32_t>(end2.x());
+    const Int ix = a0 * c1 + a1 * c0;
+    const Int iy = b0 * c1 + b1 * c0;
+    const Int dx = ix - orientation * static_cast<int32_t>(site1.x());
+    const Int dy = iy - orientation * static_cast<int32_t>(site1.y());
+    if (dx.is_zero() && dy.is_zero()) {
+        const double denom = orientation.d();
+        const double x = ix.d() / denom;
+        const double y = iy.d() / denom;
+        c = circle_type(x, y, x);
+        return true;
+    }
+
+    const Int sign(static_cast<int32_t>((pointIndex == 2 ? 1 : -1) * (orientation.is_neg() ? 1 : -1)));
+    const Int minusDx = -dx, minusDy = -dy;
+    const Int d0 = a1 * minusDx + b1 * minusDy;
+    const Int d1 = a0 * minusDx + b0 * minusDy;
+    const Radicands r(a0 * a0 + b0 * b0, a1 * a1 + b1 * b1, a0 * a1 + b0 * b1, (a0 * dy - b0 * dx) * (a1 * dy - b1 * dx) * -2);
+    const Int zero;
+
+    RootSum denomPair(d0, r.B0, d1, r.B1);
+    const double temp = Pss4(denomPair, sign, zero, r).d();
+    const double denom = temp * orientation.d();
+
+    const Int square = dx * dx + dy * dy;
+    const Int along1 = dx * a1 + dy * b1;
+    const Int along0 = dx * a0 + dy * b0;
+    if (recomputeY) {
+        const Int y0 = b1 * square - iy * along1;
+        const Int y1 = b0 * square - iy * along0;
+        RootSum pair(y0, r.B0, y1, r.B1);
+        c.y(Pss4(pair, iy * sign, zero, r).d() / denom);
+    }
+    if (recomputeX || recomputeLowerX) {
+        const Int x0 = a1 * square - ix * along1;
+        const Int x1 = a0 * square - ix * along0;
+        const Int x2 = ix * sign;
+        RootSum pair(x0, r.B0, x1, r.B1);
+        if (recomputeX)
+            c.x(Pss4(pair, x2, zero, r).d() / denom);
+        if (recomputeLowerX) {
+            const Int x3 = orientation * square * (temp < 0 ? -1 : 1);
+            c.lower_x(Pss4(pair, x2, x3, r).d() / denom);
+        }
+    }
+    return true;
+}
