@@ -14,6 +14,7 @@
 #pragma once
 
 #include <algorithm>
+#include <list>
 #include <map>
 #include <queue>
 #include <utility>
@@ -25,6 +26,7 @@
 #include <boost/polygon/voronoi_geometry_type.hpp>
 
 #include "externallibs/voronoi/vdCircleEvent.h"
+#include "externallibs/voronoi/vdNodePool.h"
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 namespace vdVoronoiBuilderDetail {
@@ -58,7 +60,10 @@ class vdVoronoiBuilder {
   typedef typename CTT::int_type int_type;
   typedef typename CTT::fpt_type fpt_type;
 
-  vdVoronoiBuilder() : index_(0) {}
+  vdVoronoiBuilder()
+      : circle_events_(node_pool_),
+        beach_line_(node_comparer_type(), beach_line_allocator(node_pool_)),
+        index_(0) {}
 
   // Each point creates a single site event.
   std::size_t insert_point(const int_type& x, const int_type& y) {
@@ -160,7 +165,10 @@ class vdVoronoiBuilder {
     value_type;
   typedef typename VP::template node_comparison_predicate<key_type>
     node_comparer_type;
-  typedef std::map< key_type, value_type, node_comparer_type > beach_line_type;
+  typedef vdNodePool::Allocator<std::pair<const key_type, value_type> >
+    beach_line_allocator;
+  typedef std::map< key_type, value_type, node_comparer_type,
+                    beach_line_allocator > beach_line_type;
   typedef typename beach_line_type::iterator beach_line_iterator;
   typedef std::pair<circle_event_type, beach_line_iterator> event_type;
   typedef struct {
@@ -169,8 +177,39 @@ class vdVoronoiBuilder {
     }
     event_comparison_predicate predicate;
   } event_comparison_type;
-  typedef detail::ordered_queue<event_type, event_comparison_type>
-    circle_event_queue_type;
+  // The library's ordered_queue, its list on the node pool.
+  class circle_event_queue_type {
+   public:
+    explicit circle_event_queue_type(vdNodePool& pool)
+        : c_list_(vdNodePool::Allocator<event_type>(pool)) {}
+    bool empty() const { return c_.empty(); }
+    const event_type& top() const { return *c_.top(); }
+    void pop() {
+      list_iterator_type it = c_.top();
+      c_.pop();
+      c_list_.erase(it);
+    }
+    event_type& push(const event_type& e) {
+      c_list_.push_front(e);
+      c_.push(c_list_.begin());
+      return c_list_.front();
+    }
+
+   private:
+    typedef std::list<event_type, vdNodePool::Allocator<event_type> >
+      list_type;
+    typedef typename list_type::iterator list_iterator_type;
+    struct comparison {
+      bool operator()(const list_iterator_type& it1,
+                      const list_iterator_type& it2) const {
+        return cmp_(*it1, *it2);
+      }
+      event_comparison_type cmp_;
+    };
+    std::priority_queue<list_iterator_type, std::vector<list_iterator_type>,
+                        comparison> c_;
+    list_type c_list_;
+  };
   typedef std::pair<point_type, beach_line_iterator> end_point_type;
 
   void init_sites_queue() {
@@ -511,6 +550,8 @@ class vdVoronoiBuilder {
   site_event_iterator_type site_event_iterator_;
   std::priority_queue< end_point_type, std::vector<end_point_type>,
                        end_point_comparison > end_points_;
+  // The beach line's and the circle events' nodes; made before them, gone after them.
+  vdNodePool node_pool_;
   circle_event_queue_type circle_events_;
   beach_line_type beach_line_;
   circle_formation_predicate_type circle_formation_predicate_;
