@@ -93,7 +93,7 @@ public:
             if (!vdExactCircle::PointSegmentSegment(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX))
                 exact.pss(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX);
             break;
-        case kSSS: exact.sss(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
+        case kSSS: vdExactCircle::SegmentSegmentSegment(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
         case kNone: break;
         }
         // The event sits in the builder's queue, where nothing is const.

@@ -87,6 +87,31 @@ private:
 
 Flt Eval2(const Int& a0, const Root& b0, const Int& a1, const Root& b1) { return RootSum(a0, b0, a1, b1).Value(); }
 
+// pair + a2 sqrt(b2), the library's eval3; product: the radicand b0 b1 of the pair with its root.
+Flt Eval3(RootSum& pair, const Int& a2, const Root& b2, const Root& product)
+{
+    const Flt a = pair.Value();
+    const Flt b = Convert(a2) * b2.root;
+    if (SameSide(a, b))
+        return a + b;
+    const Int t3 = pair.Square0() + pair.Square1() - a2 * a2 * b2.value;
+    return Eval2(t3, Root(Int(1)), pair.Cross(), product) / (a - b);
+}
+
+// The library's eval4 of the segments' circle: pair + a2 sqrt(b2) + a3, its fourth radicand 1.
+Flt Eval4(RootSum& pair, const Int& a2, const Root& b2, const Int& a3, const Root& product, const Root& one)
+{
+    const Flt a = pair.Value();
+    const Flt b = Eval2(a2, b2, a3, one);
+    if (SameSide(a, b))
+        return a + b;
+    const Int t0 = pair.Square0() + pair.Square1() - a2 * a2 * b2.value - a3 * a3 * one.value;
+    const Int t2 = a2 * a3 * -2;
+    const Root t2Radicand(b2.value * one.value);
+    RootSum inner(t0, one, pair.Cross(), product);
+    return Eval3(inner, t2, t2Radicand, Root(one.value * product.value)) / (a - b);
+}
+
 // What every evaluation of one event shares: the radicands B0..B3 of the library's
 // sqrt_expr_evaluator_pss4, B0 B1, the unit radicand and the factor sqrt(sqrt(B0 B1) + B2).
 struct Radicands {
@@ -210,6 +235,54 @@ bool vdExactCircle::PointSegmentSegment(const site_type& site1, const site_type&
         if (recomputeLowerX) {
             const Int x3 = orientation * square * (temp < 0 ? -1 : 1);
             c.lower_x(Pss4(pair, x2, x3, r).d() / denom);
+        }
+    }
+    return true;
+}
+
+bool vdExactCircle::SegmentSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
+                                          circle_type& c, bool recomputeX, bool recomputeY, bool recomputeLowerX)
+{
+    const site_type* sites[3] = {&site1, &site2, &site3};
+    Int a[3], b[3], cc[3];
+    for (int i = 0; i < 3; ++i) {
+        const site_type& s = *sites[i];
+        a[i] = Int(static_cast<int64_t>(s.x1()) - static_cast<int64_t>(s.x0()));
+        b[i] = Int(static_cast<int64_t>(s.y1()) - static_cast<int64_t>(s.y0()));
+        cc[i] = Int(static_cast<int64_t>(s.x0()) * static_cast<int64_t>(s.y1()) -
+                    static_cast<int64_t>(s.y0()) * static_cast<int64_t>(s.x1()));
+    }
+    const Root b0(a[0] * a[0] + b[0] * b[0]), b1(a[1] * a[1] + b[1] * b[1]), b2(a[2] * a[2] + b[2] * b[2]);
+    const Root product(b0.value * b1.value);
+    // The three coefficients of one component: u[j] v[k] - u[k] v[j].
+    auto cross = [](const Int* u, const Int* v, Int* out) {
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3, k = (i + 2) % 3;
+            out[i] = u[j] * v[k] - u[k] * v[j];
+        }
+    };
+    Int d[3];
+    cross(a, b, d);
+    RootSum denomPair(d[0], b0, d[1], b1);
+    const double denom = Eval3(denomPair, d[2], b2, product).d();
+
+    if (recomputeY) {
+        Int y[3];
+        cross(b, cc, y);
+        RootSum pair(y[0], b0, y[1], b1);
+        c.y(Eval3(pair, y[2], b2, product).d() / denom);
+    }
+    if (recomputeX || recomputeLowerX) {
+        Int x[3];
+        cross(a, cc, x);
+        RootSum pair(x[0], b0, x[1], b1);
+        if (recomputeX)
+            c.x(Eval3(pair, x[2], b2, product).d() / denom);
+        if (recomputeLowerX) {
+            Int x3(0);
+            for (int i = 0; i < 3; ++i)
+                x3 = x3 + x[i] * b[i];
+            c.lower_x(Eval4(pair, x[2], b2, x3, product, Root(Int(1))).d() / denom);
         }
     }
     return true;

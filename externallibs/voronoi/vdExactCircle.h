@@ -23,4 +23,7 @@ public:
     // they are, which the library's own path then takes.
     static bool PointSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
                                     int pointIndex, circle_type& c, bool cx, bool cy, bool lowerX);
+    // The library's sss: the circle touching three segments.
+    static bool SegmentSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
+                                      circle_type& c, bool cx, bool cy, bool lowerX);
 };

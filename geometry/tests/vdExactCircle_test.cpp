@@ -1,4 +1,4 @@
-// The exact point-and-two-segments circle against Boost.Polygon's own exact functor with its own
+// The exact circles of a point and two segments and of three segments against Boost.Polygon's own exact functor with its own
 // number types: the same centre and lower_x to the bit for every set of components asked for,
 // on the configurations flattened curves make (a chord's end between neighbouring, nearly
 // parallel chords, where the sums of square roots nearly cancel) and on scattered ones.
@@ -31,16 +31,22 @@ bool Parallel(const Site& a, const Site& b)
     return static_cast<__int128>(ax) * by == static_cast<__int128>(ay) * bx;
 }
 
-// Both evaluations of one event, every component set asked for.
+// Both evaluations of one event, every component set asked for: a point and two segments, or
+// three segments when `index` is 0.
 ::testing::AssertionResult SameCircle(const Site& p, const Site& s1, const Site& s2, int index)
 {
     for (int flags = 1; flags < 8; ++flags) {
         const bool cx = flags & 4, cy = flags & 2, lx = flags & 1;
         // Components not asked for keep what the estimate put there.
         Circle ours(0.25, -0.5, 0.75), lib(0.25, -0.5, 0.75);
-        if (!vdExactCircle::PointSegmentSegment(p, s1, s2, index, ours, cx, cy, lx))
-            return ::testing::AssertionFailure() << "parallel segments not expected";
-        Library().pss(p, s1, s2, index, lib, cx, cy, lx);
+        if (index == 0) {
+            vdExactCircle::SegmentSegmentSegment(p, s1, s2, ours, cx, cy, lx);
+            Library().sss(p, s1, s2, lib, cx, cy, lx);
+        } else {
+            if (!vdExactCircle::PointSegmentSegment(p, s1, s2, index, ours, cx, cy, lx))
+                return ::testing::AssertionFailure() << "parallel segments not expected";
+            Library().pss(p, s1, s2, index, lib, cx, cy, lx);
+        }
         if (!SameBits(ours.x(), lib.x()) || !SameBits(ours.y(), lib.y()) || !SameBits(ours.lower_x(), lib.lower_x()))
             return ::testing::AssertionFailure()
                    << "flags " << flags << ": (" << ours.x() << ", " << ours.y() << ", " << ours.lower_x()
@@ -50,7 +56,7 @@ bool Parallel(const Site& a, const Site& b)
 }
 } // namespace
 
-TEST(vdExactCircle, ChordEndsBetweenNeighbouringChordsGiveTheLibrarysCircle)
+TEST(vdExactCircle, ChordsAndTheirEndsOnFlattenedCirclesGiveTheLibrarysCircle)
 {
     // Three consecutive chords of a flattened circle (or of its hole, turned the other way) at
     // the toolkit's scale and far beyond it: the point is an end of the first, the segments the
@@ -71,8 +77,15 @@ TEST(vdExactCircle, ChordEndsBetweenNeighbouringChordsGiveTheLibrarysCircle)
         const int kind = static_cast<int>(rng() % 3);
         const auto point = kind == 0 ? q0 : kind == 1 ? at(chords / 2, radius) : at(1, radius * 0.5);
         const Site p(point.first, point.second);
+        const Site s0(q0.first, q0.second, q1.first, q1.second);
         const Site s1(q1.first, q1.second, q2.first, q2.second);
         const Site s2(q2.first, q2.second, q3.first, q3.second);
+        // The three chords, and one of them against two across the circle.
+        const auto far0 = at(chords / 2, radius), far1 = at(chords / 2 + 1, radius);
+        const Site across(far0.first, far0.second, far1.first, far1.second);
+        ASSERT_TRUE(SameCircle(s0, s1, s2, 0)) << "run " << run;
+        ASSERT_TRUE(SameCircle(s2, s1, s0, 0)) << "run " << run;
+        ASSERT_TRUE(SameCircle(s0, across, s1, 0)) << "run " << run;
         const Site segments[2][2] = {{s1, s2}, {s2, s1}};
         for (const auto& pair : segments) {
             const auto& a = pair[0];
@@ -108,6 +121,7 @@ TEST(vdExactCircle, ScatteredPointsAndSegmentsGiveTheLibrarysCircle)
             v[1] = v[3];
         }
         const Site p(v[0], v[1]), s1(v[2], v[3], v[4], v[5]), s2(v[6], v[7], v[8], v[9]);
+        ASSERT_TRUE(SameCircle(Site(v[0], v[1], v[2], v[3]), s1, s2, 0)) << "run " << run;
         if (Parallel(s1, s2))
             continue;
         ASSERT_TRUE(SameCircle(p, s1, s2, 1 + static_cast<int>(rng() % 2))) << "run " << run;
