@@ -82,11 +82,13 @@ public:
         if (sz1 <= 2 && sz2 <= 2) {
             // The library's count is sz1 + sz2 - 1, one more when the product reaches past it.
             const u128 p = static_cast<u128>(m_limbs[0]) * that.m_limbs[0];
-            int count = sz1 + sz2 - 1;
-            count += (p >> (32 * count)) != 0;
-            r.m_limbs[0] = static_cast<uint64_t>(p);
-            r.m_limbs[1] = static_cast<uint64_t>(p >> 64);
-            r.m_count = count;
+            const uint64_t low = static_cast<uint64_t>(p), high = static_cast<uint64_t>(p >> 64);
+            const int count = sz1 + sz2 - 1;
+            // The chunk at the count: bits 32-63, 64-95 or 96-127 of the product.
+            const uint64_t above = count == 1 ? low >> 32 : count == 2 ? high : high >> 32;
+            r.m_limbs[0] = low;
+            r.m_limbs[1] = high;
+            r.m_count = count + (above != 0);
         } else if (sz1 <= 4 && sz2 <= 4) {
             r.MultiplyShort(*this, sz1, that, sz2);
         } else {
