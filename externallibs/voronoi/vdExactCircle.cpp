@@ -153,18 +153,8 @@ Flt Pss4(RootSum& pair, const Int& a2, const Int& a3, const Radicands& r)
         const Int n1 = pair.Cross() - a2a2b3;
         return Eval2(n0, r.One, n1, r.B01) / (lh - rh);
     }
-    // lh: the library's eval3 of A0, A1, A3 over B0, B1, 1.
-    Flt lh = pair.Value();
-    {
-        const Flt a = lh;
-        const Flt b = Convert(a3) * r.One.root;
-        if (SameSide(a, b)) {
-            lh = a + b;
-        } else {
-            const Int t3 = pair.Square0() + pair.Square1() - a3 * a3 * r.One.value;
-            lh = Eval2(t3, r.One, pair.Cross(), r.B01) / (a - b);
-        }
-    }
+    // The library's eval3 of A0, A1, A3 over B0, B1, 1.
+    const Flt lh = Eval3(pair, a3, r.One, r.B01);
     if (SameSide(lh, rh))
         return lh + rh;
     const Int c0 = a3 * pair.A0() * 2;
