@@ -84,11 +84,9 @@ public:
             const u128 p = static_cast<u128>(m_limbs[0]) * that.m_limbs[0];
             const uint64_t low = static_cast<uint64_t>(p), high = static_cast<uint64_t>(p >> 64);
             const int count = sz1 + sz2 - 1;
-            // The chunk at the count: bits 32-63, 64-95 or 96-127 of the product.
-            const uint64_t above = count == 1 ? low >> 32 : count == 2 ? high : high >> 32;
             r.m_limbs[0] = low;
             r.m_limbs[1] = high;
-            r.m_count = count + (above != 0);
+            r.m_count = count + (p > kMask[count]);
         } else if (sz1 <= 4 && sz2 <= 4) {
             r.MultiplyShort(*this, sz1, that, sz2);
         } else {
@@ -149,8 +147,15 @@ private:
         m_limbs[0] = static_cast<uint64_t>(v);
         m_limbs[1] = static_cast<uint64_t>(v >> 64);
     }
-    // Whole 32-bit chunks, so a shift never reaches 128.
-    static u128 BelowChunk(int chunks) { return chunks >= 4 ? ~u128(0) : (u128(1) << (32 * chunks)) - 1; }
+    // The largest magnitude of 0 to 4 chunks: a number of n chunks reaches the next when it is
+    // above kMask[n].
+    static constexpr u128 kMask[5] = {0, 0xffffffffu, ~uint64_t(0), (u128(1) << 96) - 1, ~u128(0)};
+    // The index of the highest bit set (v is not zero).
+    static int HighestBit(u128 v)
+    {
+        const uint64_t high = static_cast<uint64_t>(v >> 64);
+        return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<uint64_t>(v));
+    }
 
     // a + b or a - b, signs as the library handles them: the magnitudes are added or subtracted,
     // then the result takes the first operand's sign.
@@ -194,7 +199,7 @@ private:
                 m_limbs[2] = 1;
             m_count = 4 + carry;
         } else {
-            m_count = sz + ((s >> (32 * sz)) != 0);
+            m_count = sz + (s > kMask[sz]);
         }
     }
 
@@ -204,34 +209,32 @@ private:
     void SubtractShort(u128 x, int sz1, u128 y, int sz2)
     {
         bool negative = false;
-        int sz = sz1;
-        if (sz1 < sz2) {
-            std::swap(x, y);
-            sz = sz2;
-            negative = true;
-        } else if (sz1 == sz2) {
-            const u128 differ = (x ^ y) & BelowChunk(sz);
-            if (!differ) {
+        u128 d;
+        int count;
+        if (sz1 != sz2) {
+            int sz = sz1;
+            if (sz1 < sz2) {
+                std::swap(x, y);
+                sz = sz2;
+                negative = true;
+            }
+            d = (x - y) & kMask[sz];
+            count = sz - 1 + (d > kMask[sz - 1]);
+        } else {
+            if (x == y) {
                 m_count = 0;
                 m_limbs[0] = 0;
                 return;
             }
-            const uint64_t high = static_cast<uint64_t>(differ >> 64);
-            const int bit = high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<uint64_t>(differ));
-            sz = bit / 32 + 1;
-            x &= BelowChunk(sz);
-            y &= BelowChunk(sz);
-            if (x < y) {
-                std::swap(x, y);
-                negative = true;
-            }
+            // Above the top chunk that differs the operands are equal, so cutting both to it
+            // changes neither the order nor the difference.
+            negative = x < y;
+            d = negative ? y - x : x - y;
+            const int top = HighestBit(x ^ y) >> 5;
+            count = top + (d > kMask[top]);
         }
-        const u128 d = (x - y) & BelowChunk(sz);
         SetLow(d);
-        // Only one leading zero chunk is dropped.
-        m_count = sz - 1 + ((d >> (32 * (sz - 1))) != 0);
-        if (negative)
-            m_count = -m_count;
+        m_count = negative ? -count : count;
     }
 
     // The product of magnitudes of at most four chunks, from its four limb products.
