@@ -15,6 +15,48 @@ vdExactInt::vdExactInt(const std::vector<uint32_t>& chunks, bool positive)
     m_count = positive ? n : -n;
 }
 
+void vdExactInt::Combine(const vdExactInt& a, const vdExactInt& b, bool subtract)
+{
+    if (!a.m_count) {
+        *this = b;
+        if (subtract)
+            m_count = -m_count;
+        return;
+    }
+    if (!b.m_count) {
+        *this = a;
+        return;
+    }
+    const int sz1 = a.size(), sz2 = b.size();
+    if (IsShort(sz1) && IsShort(sz2)) {
+        CombineShort(a, sz1, b, sz2, subtract);
+        return;
+    }
+    if (((a.m_count ^ b.m_count) < 0) != subtract)
+        SubtractMagnitudes(a, sz1, b, sz2);
+    else
+        AddMagnitudes(a, b);
+    if (a.m_count < 0)
+        m_count = -m_count;
+}
+
+// The product of any two numbers but two short nonzero ones of at most two chunks each.
+void vdExactInt::Multiply(const vdExactInt& a, const vdExactInt& b)
+{
+    if (a.m_count == 0 || b.m_count == 0) {
+        m_count = 0;
+        m_limbs[0] = 0;
+        return;
+    }
+    const int sz1 = a.size(), sz2 = b.size();
+    if (sz1 <= 4 && sz2 <= 4)
+        MultiplyShort(a, sz1, b, sz2);
+    else
+        MultiplyMagnitudes(a, b);
+    if ((a.m_count ^ b.m_count) < 0)
+        m_count = -m_count;
+}
+
 void vdExactInt::CopyHighLimbs(const vdExactInt& that, int n)
 {
     for (int i = 1; i < n; ++i)

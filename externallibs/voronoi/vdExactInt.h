@@ -5,20 +5,23 @@
 // every operation, so the diagram comes out the same to the last bit: the conversion to floating
 // point reads the top three chunks as they stand.
 //
-// The digits are kept in 64-bit limbs. Nearly every number the circle formulas make is at most
-// four chunks long (two limbs), so their products take one to four 128-bit multiplications, and
-// their sums and differences are done on 128-bit integers, inline; longer
-// numbers go through the loops in vdExactInt.cpp. Nothing touches the limbs past a number's
-// length.
+// The digits are kept in 64-bit limbs. Most numbers the circle formulas make are at most four
+// chunks long (two limbs): their sums, differences and products of two chunks are done on 128-bit
+// integers, inline; zeros, products of three or four chunks and longer numbers go through
+// vdExactInt.cpp. Nothing touches the limbs past a number's length.
 //
 // Chunks at and beyond the count are zero within the limbs in use. Limb 0 is always set, so a copy
 // may take it without looking at the count.
 #pragma once
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+static_assert(std::endian::native == std::endian::little, "vdExactInt reads its chunks as the limbs' 32-bit words");
 
 class vdExactInt {
 public:
@@ -50,7 +53,13 @@ public:
     int32_t count() const { return m_count; }
     int size() const { return std::abs(m_count); }
     // The chunk at i (below size()).
-    uint32_t chunk(int i) const { return static_cast<uint32_t>(m_limbs[i >> 1] >> ((i & 1) * 32)); }
+    uint32_t chunk(int i) const
+    {
+        // The limbs are little-endian: chunk i is the i-th 32-bit word.
+        uint32_t c;
+        std::memcpy(&c, reinterpret_cast<const unsigned char*>(m_limbs) + 4 * i, sizeof c);
+        return c;
+    }
     bool is_pos() const { return m_count > 0; }
     bool is_neg() const { return m_count < 0; }
     bool is_zero() const { return m_count == 0; }
@@ -61,59 +70,60 @@ public:
         r.m_count = -r.m_count;
         return r;
     }
+    // The operations on nonzero numbers of at most four chunks are done here, inline; zeros and
+    // longer numbers go through vdExactInt.cpp.
     vdExactInt operator+(const vdExactInt& that) const
     {
         vdExactInt r;
-        r.Combine(*this, that, false);
+        const int sz1 = size(), sz2 = that.size();
+        if (IsShort(sz1) && IsShort(sz2))
+            r.CombineShort(*this, sz1, that, sz2, false);
+        else
+            r.Combine(*this, that, false);
         return r;
     }
     vdExactInt operator-(const vdExactInt& that) const
     {
         vdExactInt r;
-        r.Combine(*this, that, true);
+        const int sz1 = size(), sz2 = that.size();
+        if (IsShort(sz1) && IsShort(sz2))
+            r.CombineShort(*this, sz1, that, sz2, true);
+        else
+            r.Combine(*this, that, true);
         return r;
     }
     vdExactInt operator*(const vdExactInt& that) const
     {
         vdExactInt r;
-        if (m_count == 0 || that.m_count == 0)
-            return r;
         const int sz1 = size(), sz2 = that.size();
-        if (sz1 <= 2 && sz2 <= 2) {
+        if (static_cast<unsigned>(sz1 - 1) < 2 && static_cast<unsigned>(sz2 - 1) < 2) {
             // The library's count is sz1 + sz2 - 1, one more when the product reaches past it.
             const u128 p = static_cast<u128>(m_limbs[0]) * that.m_limbs[0];
-            const uint64_t low = static_cast<uint64_t>(p), high = static_cast<uint64_t>(p >> 64);
-            const int count = sz1 + sz2 - 1;
-            r.m_limbs[0] = low;
-            r.m_limbs[1] = high;
-            r.m_count = count + (p > kMask[count]);
-        } else if (sz1 <= 4 && sz2 <= 4) {
-            r.MultiplyShort(*this, sz1, that, sz2);
+            const int count = sz1 + sz2 - 1 + (p > kMask[sz1 + sz2 - 1]);
+            r.SetLow(p);
+            r.m_count = (m_count ^ that.m_count) < 0 ? -count : count;
         } else {
-            r.MultiplyMagnitudes(*this, that);
+            r.Multiply(*this, that);
         }
-        if ((m_count ^ that.m_count) < 0)
-            r.m_count = -r.m_count;
         return r;
     }
     vdExactInt operator*(int32_t that) const { return *this * vdExactInt(that); }
     vdExactInt operator*(int64_t that) const { return *this * vdExactInt(that); }
 
     // The top three chunks as a double and the power of two that scales it, added up in the
-    // library's order, so the rounding is the same.
+    // library's order, so the rounding is the same. Of one or two chunks that sum is the one
+    // rounding of the 64-bit number they make.
     std::pair<double, int> p() const
     {
         constexpr double kChunk = 4294967296.0;
         std::pair<double, int> r(0.0, 0);
         const int sz = size();
-        if (sz == 1) {
-            r.first = static_cast<double>(chunk(0));
-        } else if (sz == 2) {
-            r.first = static_cast<double>(chunk(1)) * kChunk + static_cast<double>(chunk(0));
-        } else if (sz >= 3) {
+        if (sz >= 3) {
             r.first = (static_cast<double>(chunk(sz - 1)) * kChunk + static_cast<double>(chunk(sz - 2))) * kChunk +
                       static_cast<double>(chunk(sz - 3));
             r.second = (sz - 3) << 5;
+        } else if (sz) {
+            r.first = static_cast<double>(m_limbs[0]);
         }
         if (m_count < 0)
             r.first = -r.first;
@@ -130,6 +140,7 @@ private:
     static constexpr int kLimbs = kChunks / 2;
 
     static int LimbsOf(int chunks) { return (chunks + 1) >> 1; }
+    static bool IsShort(int chunks) { return static_cast<unsigned>(chunks - 1) < 4; }
     void CopyLimbs(const vdExactInt& that)
     {
         m_limbs[0] = that.m_limbs[0];
@@ -159,30 +170,15 @@ private:
 
     // a + b or a - b, signs as the library handles them: the magnitudes are added or subtracted,
     // then the result takes the first operand's sign.
-    void Combine(const vdExactInt& a, const vdExactInt& b, bool subtract)
+    void Combine(const vdExactInt& a, const vdExactInt& b, bool subtract);
+
+    // Combine for nonzero a and b of at most four chunks.
+    void CombineShort(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2, bool subtract)
     {
-        if (!a.m_count) {
-            *this = b;
-            if (subtract)
-                m_count = -m_count;
-            return;
-        }
-        if (!b.m_count) {
-            *this = a;
-            return;
-        }
-        const int sz1 = a.size(), sz2 = b.size();
-        const bool difference = ((a.m_count ^ b.m_count) < 0) != subtract;
-        if (sz1 <= 4 && sz2 <= 4) {
-            if (difference)
-                SubtractShort(a.Low(), sz1, b.Low(), sz2);
-            else
-                AddShort(a.Low(), b.Low(), sz1 > sz2 ? sz1 : sz2);
-        } else if (difference) {
-            SubtractMagnitudes(a, sz1, b, sz2);
-        } else {
-            AddMagnitudes(a, b);
-        }
+        if (((a.m_count ^ b.m_count) < 0) != subtract)
+            SubtractShort(a.Low(), sz1, b.Low(), sz2);
+        else
+            AddShort(a.Low(), b.Low(), sz1 > sz2 ? sz1 : sz2);
         if (a.m_count < 0)
             m_count = -m_count;
     }
@@ -256,6 +252,7 @@ private:
     }
 
     void CopyHighLimbs(const vdExactInt& that, int n);
+    void Multiply(const vdExactInt& a, const vdExactInt& b);
     void AddMagnitudes(const vdExactInt& a, const vdExactInt& b);
     void SetChunk(int i, uint32_t value);
     void ClearAbove(int chunks);
