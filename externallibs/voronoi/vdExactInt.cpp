@@ -126,6 +126,7 @@ void vdExactInt::SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactI
             --top;
         if (top < 0) {
             m_count = 0;
+            m_limbs[0] = 0;
             return;
         }
         if (x->chunk(top) < y->chunk(top)) {

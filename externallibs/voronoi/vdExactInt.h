@@ -236,16 +236,29 @@ private:
     // The product of magnitudes of at most four chunks, from its four limb products.
     void MultiplyShort(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2)
     {
-        const uint64_t a0 = a.m_limbs[0], a1 = sz1 > 2 ? a.m_limbs[1] : 0;
-        const uint64_t b0 = b.m_limbs[0], b1 = sz2 > 2 ? b.m_limbs[1] : 0;
-        const u128 p00 = static_cast<u128>(a0) * b0, p01 = static_cast<u128>(a0) * b1;
-        const u128 p10 = static_cast<u128>(a1) * b0, p11 = static_cast<u128>(a1) * b1;
-        const u128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
-        const u128 high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
-        m_limbs[0] = static_cast<uint64_t>(p00);
-        m_limbs[1] = static_cast<uint64_t>(mid);
-        m_limbs[2] = static_cast<uint64_t>(high);
-        m_limbs[3] = static_cast<uint64_t>(high >> 64) + static_cast<uint64_t>(p11 >> 64);
+        if (sz1 <= 2 || sz2 <= 2) {
+            // One factor of one limb: two limb products.
+            const bool aLong = sz1 > 2;
+            const vdExactInt& longer = aLong ? a : b;
+            const uint64_t m = aLong ? b.m_limbs[0] : a.m_limbs[0];
+            const uint64_t x1 = (aLong || sz2 > 2) ? longer.m_limbs[1] : 0;
+            const u128 p0 = static_cast<u128>(longer.m_limbs[0]) * m, p1 = static_cast<u128>(x1) * m;
+            const u128 mid = (p0 >> 64) + static_cast<uint64_t>(p1);
+            m_limbs[0] = static_cast<uint64_t>(p0);
+            m_limbs[1] = static_cast<uint64_t>(mid);
+            m_limbs[2] = static_cast<uint64_t>(p1 >> 64) + static_cast<uint64_t>(mid >> 64);
+        } else {
+            const uint64_t a0 = a.m_limbs[0], a1 = a.m_limbs[1];
+            const uint64_t b0 = b.m_limbs[0], b1 = b.m_limbs[1];
+            const u128 p00 = static_cast<u128>(a0) * b0, p01 = static_cast<u128>(a0) * b1;
+            const u128 p10 = static_cast<u128>(a1) * b0, p11 = static_cast<u128>(a1) * b1;
+            const u128 mid = (p00 >> 64) + static_cast<uint64_t>(p01) + static_cast<uint64_t>(p10);
+            const u128 high = (mid >> 64) + (p01 >> 64) + (p10 >> 64) + static_cast<uint64_t>(p11);
+            m_limbs[0] = static_cast<uint64_t>(p00);
+            m_limbs[1] = static_cast<uint64_t>(mid);
+            m_limbs[2] = static_cast<uint64_t>(high);
+            m_limbs[3] = static_cast<uint64_t>(high >> 64) + static_cast<uint64_t>(p11 >> 64);
+        }
         int count = sz1 + sz2 - 1;
         count += chunk(count) != 0;
         m_count = count;
