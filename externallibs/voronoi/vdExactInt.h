@@ -31,27 +31,30 @@ public:
     vdExactInt(int32_t v)
     {
         m_limbs[0] = v < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(v)) : static_cast<uint64_t>(v);
-        m_count = (v > 0) - (v < 0);
+        m_size = v != 0;
+        m_neg = v < 0;
     }
     vdExactInt(int64_t v)
     {
         m_limbs[0] = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
         const int chunks = (m_limbs[0] >> 32) ? 2 : 1;
-        m_count = v > 0 ? chunks : v < 0 ? -chunks : 0;
+        m_size = v ? chunks : 0;
+        m_neg = v < 0;
     }
     // The library's constructor from chunks, the most significant first: `chunks.size()` of them
     // (at most kChunks), leading zeros and all.
     vdExactInt(const std::vector<uint32_t>& chunks, bool positive);
-    vdExactInt(const vdExactInt& that) : m_count(that.m_count) { CopyLimbs(that); }
+    vdExactInt(const vdExactInt& that) : m_size(that.m_size), m_neg(that.m_neg) { CopyLimbs(that); }
     vdExactInt& operator=(const vdExactInt& that)
     {
-        m_count = that.m_count;
+        m_size = that.m_size;
+        m_neg = that.m_neg;
         CopyLimbs(that);
         return *this;
     }
 
-    int32_t count() const { return m_count; }
-    int size() const { return std::abs(m_count); }
+    int32_t count() const { return m_neg ? -m_size : m_size; }
+    int size() const { return m_size; }
     // The chunk at i (below size()).
     uint32_t chunk(int i) const
     {
@@ -60,14 +63,14 @@ public:
         std::memcpy(&c, reinterpret_cast<const unsigned char*>(m_limbs) + 4 * i, sizeof c);
         return c;
     }
-    bool is_pos() const { return m_count > 0; }
-    bool is_neg() const { return m_count < 0; }
-    bool is_zero() const { return m_count == 0; }
+    bool is_pos() const { return m_size && !m_neg; }
+    bool is_neg() const { return m_neg; }
+    bool is_zero() const { return m_size == 0; }
 
     vdExactInt operator-() const
     {
         vdExactInt r = *this;
-        r.m_count = -r.m_count;
+        r.m_neg = !m_neg && m_size;
         return r;
     }
     // The operations on nonzero numbers of at most four chunks are done here, inline; zeros and
@@ -101,7 +104,8 @@ public:
             const u128 p = static_cast<u128>(m_limbs[0]) * that.m_limbs[0];
             const int count = sz1 + sz2 - 1 + (p > kMask[sz1 + sz2 - 1]);
             r.SetLow(p);
-            r.m_count = (m_count ^ that.m_count) < 0 ? -count : count;
+            r.m_size = count;
+            r.m_neg = m_neg != that.m_neg;
         } else {
             r.Multiply(*this, that);
         }
@@ -125,7 +129,7 @@ public:
         } else if (sz) {
             r.first = static_cast<double>(m_limbs[0]);
         }
-        if (m_count < 0)
+        if (m_neg)
             r.first = -r.first;
         return r;
     }
@@ -151,7 +155,7 @@ private:
     // The value of a number of at most four chunks.
     u128 Low() const
     {
-        return m_count > 2 || m_count < -2 ? static_cast<u128>(m_limbs[1]) << 64 | m_limbs[0] : m_limbs[0];
+        return m_size > 2 ? static_cast<u128>(m_limbs[1]) << 64 | m_limbs[0] : m_limbs[0];
     }
     void SetLow(u128 v)
     {
@@ -175,12 +179,11 @@ private:
     // Combine for nonzero a and b of at most four chunks.
     void CombineShort(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2, bool subtract)
     {
-        if (((a.m_count ^ b.m_count) < 0) != subtract)
+        if ((a.m_neg != b.m_neg) != subtract)
             SubtractShort(a.Low(), sz1, b.Low(), sz2);
         else
             AddShort(a.Low(), b.Low(), sz1 > sz2 ? sz1 : sz2);
-        if (a.m_count < 0)
-            m_count = -m_count;
+        m_neg = m_neg != a.m_neg && m_size;
     }
 
     // The sum of magnitudes of at most four chunks, sz of them in the longer: sz chunks, one more
@@ -193,10 +196,11 @@ private:
             const bool carry = s < x;
             if (carry)
                 m_limbs[2] = 1;
-            m_count = 4 + carry;
+            m_size = 4 + carry;
         } else {
-            m_count = sz + (s > kMask[sz]);
+            m_size = sz + (s > kMask[sz]);
         }
+        m_neg = false;
     }
 
     // The difference of magnitudes of at most four chunks by the library's rule (see
@@ -218,7 +222,8 @@ private:
             count = sz - 1 + (d > kMask[sz - 1]);
         } else {
             if (x == y) {
-                m_count = 0;
+                m_size = 0;
+                m_neg = false;
                 m_limbs[0] = 0;
                 return;
             }
@@ -230,7 +235,8 @@ private:
             count = top + (d > kMask[top]);
         }
         SetLow(d);
-        m_count = negative ? -count : count;
+        m_size = count;
+        m_neg = negative;
     }
 
     // The product of magnitudes of at most four chunks, from its four limb products.
@@ -261,7 +267,7 @@ private:
         }
         int count = sz1 + sz2 - 1;
         count += chunk(count) != 0;
-        m_count = count;
+        m_size = count;
     }
 
     void CopyHighLimbs(const vdExactInt& that, int n);
@@ -272,7 +278,9 @@ private:
     void SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactInt& b, int sz2);
     void MultiplyMagnitudes(const vdExactInt& a, const vdExactInt& b);
 
-    int32_t m_count = 0;
+    // The library's count is m_size with the sign m_neg, which a count of 0 never has.
+    int32_t m_size = 0;
+    bool m_neg = false;
     uint64_t m_limbs[kLimbs]; // only those the count needs are set
 };
 
