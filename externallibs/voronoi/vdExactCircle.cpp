@@ -18,7 +18,7 @@ using Flt = vdExtendedFloat;
 
 Flt Convert(const Int& v)
 {
-    const std::pair<double, int> p = v.p();
+    const std::pair<double, int> p = v.Split();
     return Flt(p.first, p.second);
 }
 

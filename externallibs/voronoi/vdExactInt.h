@@ -133,6 +133,32 @@ public:
             r.first = -r.first;
         return r;
     }
+    // p() as (v, e), v 2^e being p().first 2^p().second, for a conversion that takes the mantissa
+    // and exponent apart anyway. The chunks are added from the top, each scaled by 2^-32 against
+    // the one above rather than the sum scaled by 2^32 before the next is added: the roundings are
+    // the library's, scaled by a power of two, and the sum waits for two products fewer. A zero
+    // keeps the exponent p() gives it, which an extended float's sum can see.
+    std::pair<double, int> Split() const
+    {
+        constexpr double kBelow = 0x1p-32, kTwoBelow = 0x1p-64;
+        const int sz = size();
+        double v;
+        int exp;
+        if (sz >= 3) {
+            v = (static_cast<double>(chunk(sz - 1)) + static_cast<double>(chunk(sz - 2)) * kBelow) +
+                static_cast<double>(chunk(sz - 3)) * kTwoBelow;
+            exp = (sz - 1) << 5;
+        } else if (sz) {
+            // Chunk 1 of a number of one chunk is 0.
+            v = static_cast<double>(chunk(1)) + static_cast<double>(chunk(0)) * kBelow;
+            exp = 32;
+        } else {
+            return {0.0, 0};
+        }
+        if (v == 0.0) // leading zero chunks only: p()'s exponent
+            return p();
+        return {m_neg ? -v : v, exp};
+    }
     double d() const
     {
         const std::pair<double, int> v = p();
