@@ -18,18 +18,31 @@ using Flt = vdExtendedFloat;
 
 Flt Convert(const Int& v)
 {
-    const std::pair<double, int> p = v.p();
+    const std::pair<double, int> p = v.Split();
     return Flt(p.first, p.second);
 }
 
 bool SameSide(const Flt& a, const Flt& b) { return (!a.is_neg() && !b.is_neg()) || (!a.is_pos() && !b.is_pos()); }
 
-// A radicand with the square root of its conversion.
+// A radicand with the square root of its conversion. A product by the radicand 1 is the other
+// factor with its chunk count and all, and a product by its root is the other factor with its
+// mantissa and exponent (a zero aside, whose exponent the product moves), so those products are
+// left out.
 struct Root {
-    explicit Root(const Int& v) : value(v), root(Convert(v).sqrt()) {}
+    explicit Root(const Int& v) : value(v), root(Convert(v).sqrt()), unit(v.count() == 1 && v.chunk(0) == 1) {}
     Int value;
     Flt root;
+    bool unit;
 };
+
+const Root& Unit()
+{
+    static const Root one{Int(1)};
+    return one;
+}
+
+Int Times(const Int& a, const Root& b) { return b.unit ? a : a * b.value; }
+Flt Times(const Flt& a, const Root& b) { return b.unit && !a.is_zero() ? a : a * b.root; }
 
 // a0 sqrt(b0) + a1 sqrt(b1), the library's eval2, with the squares it may need made once and kept
 // for the other evaluations that take the same pair.
@@ -46,13 +59,13 @@ public:
     const Int& Square0()
     {
         if (!m_square0)
-            m_square0 = m_a0 * m_a0 * m_b0.value;
+            m_square0 = Times(m_a0 * m_a0, m_b0);
         return *m_square0;
     }
     const Int& Square1()
     {
         if (!m_square1)
-            m_square1 = m_a1 * m_a1 * m_b1.value;
+            m_square1 = Times(m_a1 * m_a1, m_b1);
         return *m_square1;
     }
     // a0 * a1 * 2.
@@ -66,8 +79,8 @@ public:
     const Flt& Value()
     {
         if (!m_value) {
-            const Flt a = Convert(m_a0) * m_b0.root;
-            const Flt b = Convert(m_a1) * m_b1.root;
+            const Flt a = Times(Convert(m_a0), m_b0);
+            const Flt b = Times(Convert(m_a1), m_b1);
             if (SameSide(a, b))
                 m_value = a + b;
             else
@@ -91,11 +104,11 @@ Flt Eval2(const Int& a0, const Root& b0, const Int& a1, const Root& b1) { return
 Flt Eval3(RootSum& pair, const Int& a2, const Root& b2, const Root& product)
 {
     const Flt a = pair.Value();
-    const Flt b = Convert(a2) * b2.root;
+    const Flt b = Times(Convert(a2), b2);
     if (SameSide(a, b))
         return a + b;
-    const Int t3 = pair.Square0() + pair.Square1() - a2 * a2 * b2.value;
-    return Eval2(t3, Root(Int(1)), pair.Cross(), product) / (a - b);
+    const Int t3 = pair.Square0() + pair.Square1() - Times(a2 * a2, b2);
+    return Eval2(t3, Unit(), pair.Cross(), product) / (a - b);
 }
 
 // The library's eval4 of the segments' circle: pair + a2 sqrt(b2) + a3, its fourth radicand 1.
@@ -105,11 +118,11 @@ Flt Eval4(RootSum& pair, const Int& a2, const Root& b2, const Int& a3, const Roo
     const Flt b = Eval2(a2, b2, a3, one);
     if (SameSide(a, b))
         return a + b;
-    const Int t0 = pair.Square0() + pair.Square1() - a2 * a2 * b2.value - a3 * a3 * one.value;
+    const Int t0 = pair.Square0() + pair.Square1() - Times(a2 * a2, b2) - a3 * a3;
     const Int t2 = a2 * a3 * -2;
-    const Root t2Radicand(b2.value * one.value);
+    // The radicands b2 * 1 and 1 * product are b2 and product.
     RootSum inner(t0, one, pair.Cross(), product);
-    return Eval3(inner, t2, t2Radicand, Root(one.value * product.value)) / (a - b);
+    return Eval3(inner, t2, b2, product) / (a - b);
 }
 
 // What every evaluation of one event shares: the radicands B0..B3 of the library's
@@ -272,7 +285,7 @@ bool vdExactCircle::SegmentSegmentSegment(const site_type& site1, const site_typ
             Int x3(0);
             for (int i = 0; i < 3; ++i)
                 x3 = x3 + x[i] * b[i];
-            c.lower_x(Eval4(pair, x[2], b2, x3, product, Root(Int(1))).d() / denom);
+            c.lower_x(Eval4(pair, x[2], b2, x3, product, Unit()).d() / denom);
         }
     }
     return true;

@@ -12,7 +12,49 @@ vdExactInt::vdExactInt(const std::vector<uint32_t>& chunks, bool positive)
         m_limbs[i] = 0;
     for (int i = 0; i < n; ++i)
         SetChunk(i, chunks[chunks.size() - 1 - static_cast<size_t>(i)]);
-    m_count = positive ? n : -n;
+    m_size = n;
+    m_neg = !positive && n;
+}
+
+void vdExactInt::Combine(const vdExactInt& a, const vdExactInt& b, bool subtract)
+{
+    if (!a.m_size) {
+        *this = b;
+        if (subtract)
+            m_neg = !m_neg && m_size;
+        return;
+    }
+    if (!b.m_size) {
+        *this = a;
+        return;
+    }
+    const int sz1 = a.size(), sz2 = b.size();
+    if (IsShort(sz1) && IsShort(sz2)) {
+        CombineShort(a, sz1, b, sz2, subtract);
+        return;
+    }
+    if ((a.m_neg != b.m_neg) != subtract)
+        SubtractMagnitudes(a, sz1, b, sz2);
+    else
+        AddMagnitudes(a, b);
+    m_neg = m_neg != a.m_neg && m_size;
+}
+
+// The product of any two numbers but two short nonzero ones of at most two chunks each.
+void vdExactInt::Multiply(const vdExactInt& a, const vdExactInt& b)
+{
+    if (a.m_size == 0 || b.m_size == 0) {
+        m_size = 0;
+        m_neg = false;
+        m_limbs[0] = 0;
+        return;
+    }
+    const int sz1 = a.size(), sz2 = b.size();
+    if (sz1 <= 4 && sz2 <= 4)
+        MultiplyShort(a, sz1, b, sz2);
+    else
+        MultiplyMagnitudes(a, b);
+    m_neg = a.m_neg != b.m_neg;
 }
 
 void vdExactInt::CopyHighLimbs(const vdExactInt& that, int n)
@@ -58,10 +100,11 @@ void vdExactInt::AddMagnitudes(const vdExactInt& a, const vdExactInt& b)
     } else {
         out = static_cast<uint32_t>(carry);
     }
-    m_count = sz;
-    if (out && m_count != kChunks) {
-        SetChunk(m_count, out);
-        ++m_count;
+    m_size = sz;
+    m_neg = false;
+    if (out && m_size != kChunks) {
+        SetChunk(m_size, out);
+        ++m_size;
     }
 }
 
@@ -83,7 +126,9 @@ void vdExactInt::SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactI
         while (top >= 0 && x->chunk(top) == y->chunk(top))
             --top;
         if (top < 0) {
-            m_count = 0;
+            m_size = 0;
+            m_neg = false;
+            m_limbs[0] = 0;
             return;
         }
         if (x->chunk(top) < y->chunk(top)) {
@@ -106,13 +151,12 @@ void vdExactInt::SubtractMagnitudes(const vdExactInt& a, int sz1, const vdExactI
         borrow = static_cast<uint64_t>(t >> 64) & 1;
     }
     ClearAbove(sz1);
-    m_count = sz1 - 1;
-    if (chunk(m_count))
-        ++m_count;
+    m_size = sz1 - 1;
+    if (chunk(m_size))
+        ++m_size;
     else
-        ClearAbove(m_count);
-    if (negative)
-        m_count = -m_count;
+        ClearAbove(m_size);
+    m_neg = negative;
 }
 
 // The low chunks of the product: sz1 + sz2 - 1 of them, one more when the top one is not zero,
@@ -153,6 +197,6 @@ void vdExactInt::MultiplyMagnitudes(const vdExactInt& a, const vdExactInt& b)
     }
     if (count < kChunks && chunk(count))
         ++count;
-    m_count = count;
+    m_size = count;
     ClearAbove(count);
 }

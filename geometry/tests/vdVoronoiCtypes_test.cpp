@@ -153,6 +153,30 @@ TEST(vdVoronoiCtypes, SumsDifferencesAndProductsOfEveryShortLengthKeepTheLibrary
     }
 }
 
+TEST(vdVoronoiCtypes, ExactIntegersSplitIntoTheLibrarysExtendedFloats)
+{
+    // The split that the circle events convert with against the library's p(), on numbers of every
+    // length up to its 64 chunks, with leading zero chunks, zero and zero chunks only among them:
+    // the extended float scaled back to about 1, and added to a small one, where the exponent a
+    // zero carries decides whether the small one is kept.
+    std::mt19937_64 rng(31);
+    const vdExtendedFloat probe(0.75, -40);
+    const LibFloat libProbe(0.75, -40);
+    for (int run = 0; run < 200000; ++run) {
+        const std::vector<uint32_t> u = Chunks(rng, 64);
+        const bool positive = rng() % 2;
+        const vdExactInt a(u, positive);
+        const LibInt la(u, positive);
+        const std::pair<double, int> split = a.Split(), p = la.p();
+        const vdExtendedFloat ours(split.first, split.second);
+        const LibFloat lib(p.first, p.second);
+        const int scale = -32 * static_cast<int>(u.size());
+        ASSERT_TRUE(SameBits((ours * vdExtendedFloat(1.0, scale)).d(), (lib * LibFloat(1.0, scale)).d()))
+            << "run " << run << ", " << u.size() << " chunks";
+        ASSERT_TRUE(SameBits((probe + ours).d(), (libProbe + lib).d())) << "run " << run << ", " << u.size() << " chunks";
+    }
+}
+
 TEST(vdVoronoiCtypes, ExtendedFloatsConvertToDoublesAsTheLibraryDoesAtTheEndsOfTheRange)
 {
     // Exponents where the double overflows, turns subnormal or vanishes, and just inside them.
