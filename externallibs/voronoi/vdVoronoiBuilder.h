@@ -65,6 +65,12 @@ class vdVoronoiBuilder {
         beach_line_(node_comparer_type(), beach_line_allocator(node_pool_)),
         index_(0) {}
 
+  // Room for the site events of so many points and segments, so that a big input is laid out
+  // once instead of copied at each doubling.
+  void reserve(std::size_t points, std::size_t segments) {
+    site_events_.reserve(site_events_.size() + points + 3 * segments);
+  }
+
   // Each point creates a single site event.
   std::size_t insert_point(const int_type& x, const int_type& y) {
     site_events_.push_back(site_event_type(x, y));
@@ -121,8 +127,10 @@ class vdVoronoiBuilder {
       } else if (site_event_iterator_ == site_events_.end()) {
         process_circle_event(output);
       } else {
-        if (event_comparison(*site_event_iterator_,
-                             circle_events_.top().first)) {
+        const bool site_first = event_comparison(*site_event_iterator_,
+                                                 circle_events_.top().first);
+        circle_events_.top_evaluated();
+        if (site_first) {
           process_site_event(output);
         } else {
           process_circle_event(output);
@@ -171,43 +179,86 @@ class vdVoronoiBuilder {
                     beach_line_allocator > beach_line_type;
   typedef typename beach_line_type::iterator beach_line_iterator;
   typedef std::pair<circle_event_type, beach_line_iterator> event_type;
-  typedef struct {
-    bool operator()(const event_type& lhs, const event_type& rhs) const {
-      return predicate(rhs.first, lhs.first);
-    }
-    event_comparison_predicate predicate;
-  } event_comparison_type;
-  // The library's ordered_queue, its list on the node pool.
+  // The library's ordered_queue, its list on the node pool. The heap holds, beside each event's
+  // place in the list, a copy of what the order looks at (lower_x, y, the bounds of a pending
+  // lower_x), so sifting reads the heap's own array instead of a list node per comparison. The
+  // heap is std::priority_queue's (push_heap and pop_heap with the same comparison), so equal
+  // events keep the library's tie-break, and every exact evaluation happens at the comparison
+  // that made it before; the copy is read again after each one.
   class circle_event_queue_type {
    public:
     explicit circle_event_queue_type(vdNodePool& pool)
         : c_list_(vdNodePool::Allocator<event_type>(pool)) {}
     bool empty() const { return c_.empty(); }
-    const event_type& top() const { return *c_.top(); }
+    const event_type& top() const { return *c_.front().it; }
     void pop() {
-      list_iterator_type it = c_.top();
-      c_.pop();
+      std::pop_heap(c_.begin(), c_.end(), comparison());
+      list_iterator_type it = c_.back().it;
+      c_.pop_back();
       c_list_.erase(it);
     }
-    event_type& push(const event_type& e) {
-      c_list_.push_front(e);
-      c_.push(c_list_.begin());
+    event_type& push(const circle_event_type& c, beach_line_iterator node) {
+      c_list_.emplace_front(c, node);
+      c_.push_back(entry(c_list_.begin()));
+      std::push_heap(c_.begin(), c_.end(), comparison());
       return c_list_.front();
     }
+    // The top event was evaluated exactly outside the queue (against a site): its copy follows.
+    void top_evaluated() { c_.front().load(); }
 
    private:
     typedef std::list<event_type, vdNodePool::Allocator<event_type> >
       list_type;
     typedef typename list_type::iterator list_iterator_type;
-    struct comparison {
-      bool operator()(const list_iterator_type& it1,
-                      const list_iterator_type& it2) const {
-        return cmp_(*it1, *it2);
+    struct entry {
+      explicit entry(list_iterator_type i) : it(i) { load(); }
+      // While pending, lowest and highest bound lower_x; then both are lower_x.
+      void load() const {
+        const circle_event_type& c = it->first;
+        pending = c.IsPending();
+        if (pending) {
+          lowest = c.Lowest();
+          highest = c.Highest();
+        } else {
+          lowest = highest = c.lower_x();
+          y = c.y();
+        }
       }
-      event_comparison_type cmp_;
+      mutable double lowest;
+      mutable double highest;
+      mutable double y = 0.0;
+      list_iterator_type it;
+      mutable bool pending;
     };
-    std::priority_queue<list_iterator_type, std::vector<list_iterator_type>,
-                        comparison> c_;
+    // The event of lhs comes before that of rhs: vdDeferredEventComparison on the copies.
+    static bool before(const entry& lhs, const entry& rhs) {
+      // Apart (or, once exact, different lower_x): decided without a branch on the kind.
+      const bool less = lhs.highest < rhs.lowest, greater = rhs.highest < lhs.lowest;
+      if (__builtin_expect(less || greater, 1))
+        return less;
+      return tied(lhs, rhs);
+    }
+    static bool tied(const entry& lhs, const entry& rhs) {
+      if (lhs.pending || rhs.pending) {
+        if (lhs.highest < rhs.lowest)
+          return true;
+        if (rhs.highest < lhs.lowest)
+          return false;
+        lhs.it->first.Resolve();
+        rhs.it->first.Resolve();
+        lhs.load();
+        rhs.load();
+      }
+      if (lhs.lowest != rhs.lowest)
+        return lhs.lowest < rhs.lowest;
+      return lhs.y < rhs.y;
+    }
+    struct comparison {
+      bool operator()(const entry& e1, const entry& e2) const {
+        return before(e2, e1);
+      }
+    };
+    std::vector<entry> c_;
     list_type c_list_;
   };
   typedef std::pair<point_type, beach_line_iterator> end_point_type;
@@ -529,9 +580,7 @@ class vdVoronoiBuilder {
       // Add the new circle event to the circle events queue.
       // Update bisector's circle event iterator to point to the
       // new circle event in the circle event queue.
-      event_type& e = circle_events_.push(
-          std::pair<circle_event_type, beach_line_iterator>(
-              c_event, bisector_node));
+      event_type& e = circle_events_.push(c_event, bisector_node);
       bisector_node->second.circle_event(&e.first);
     }
   }

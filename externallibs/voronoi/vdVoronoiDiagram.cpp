@@ -61,6 +61,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
 
     // Builder index -> site: single points first, then segments (their ends are point sites).
     vdVoronoiBuilder<> builder;
+    builder.reserve(m_sites.isolated.size(), m_sites.segments.size());
     std::vector<int> single;
     single.reserve(m_sites.isolated.size());
     for (int id : m_sites.isolated) {
