@@ -1,13 +1,17 @@
 // The Voronoi toolkit layer (clean-up, diagram, conversion, inner-edge selection) against
 // Boost's bare construct_voronoi on the same cleaned segments, measured in the same run:
 // the layer's cost is read as the ratio of the two.
+#include "externallibs/voronoi/vdVoronoiBuilder.h"
 #include "externallibs/voronoi/vdVoronoiKit.h"
+#include "externallibs/voronoi/vdVoronoiRecorder.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/polygon/polygon.hpp>
 #include <boost/polygon/voronoi.hpp>
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,6 +74,62 @@ void BM_BareBoostDiagram(benchmark::State& state)
     }
 }
 
+// The profile's rings as the toolkit sees them: circles of radius 4.8 (154 chords) around holes of
+// 2.4 (77 chords), 10.5 apart, at the toolkit's scale; 35 rows, as tall as the rings' board at
+// 20,000 objects, so the beach line and the event queue are as long as there.
+std::vector<std::array<int, 4>> RingLattice()
+{
+    std::vector<std::array<int, 4>> out;
+    const double unit = 1 << 17;
+    for (int row = 0; row < 35; ++row)
+        for (int column = 0; column < 12; ++column) {
+            const double cx = (column - 6) * 10.5 * unit, cy = (row - 17) * 10.5 * unit;
+            for (const auto& [r, chords] : {std::pair{4.8, 154}, std::pair{-2.4, 77}}) {
+                std::vector<std::array<int, 2>> pts;
+                for (int k = 0; k < chords; ++k) {
+                    const double a = (r > 0 ? 2 : -2) * M_PI * k / chords;
+                    pts.push_back({static_cast<int>(std::lround(cx + std::fabs(r) * unit * std::cos(a))),
+                                   static_cast<int>(std::lround(cy + std::fabs(r) * unit * std::sin(a)))});
+                }
+                for (size_t k = 0; k < pts.size(); ++k) {
+                    const auto& p = pts[k];
+                    const auto& q = pts[(k + 1) % pts.size()];
+                    out.push_back({p[0], p[1], q[0], q[1]});
+                }
+            }
+        }
+    return out;
+}
+
+void BM_RingsBoostBuilder(benchmark::State& state)
+{
+    const auto segments = RingLattice();
+    for (auto _ : state) {
+        boost::polygon::voronoi_builder<int> builder;
+        for (const auto& s : segments)
+            builder.insert_segment(s[0], s[1], s[2], s[3]);
+        vdVoronoiRecorder vd;
+        builder.construct(&vd);
+        benchmark::DoNotOptimize(vd.HalfEdges().size());
+    }
+}
+
+void BM_RingsBuilder(benchmark::State& state)
+{
+    const auto segments = RingLattice();
+    for (auto _ : state) {
+        vdVoronoiBuilder<> builder;
+        builder.reserve(0, segments.size());
+        for (const auto& s : segments)
+            builder.insert_segment(s[0], s[1], s[2], s[3]);
+        vdVoronoiRecorder vd;
+        builder.construct(&vd);
+        benchmark::DoNotOptimize(vd.HalfEdges().size());
+    }
+}
+
+BENCHMARK(BM_RingsBoostBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RingsBuilder)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareBoostDiagram)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ToolkitLayer)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,4 +1,4 @@
-// Nodes of the Voronoi builder's beach line and circle-event list, recycled. A diagram of a few
+// Nodes of the Voronoi builder's beach line and its circle events, recycled. A diagram of a few
 // hundred thousand chords makes and drops millions of them one at a time; taking each from the
 // heap and giving it back cost the sweep more than a tenth of its time. The pool hands them out
 // of large blocks and keeps the dropped ones for the next, one free list per node size, and

@@ -14,9 +14,12 @@
 #pragma once
 
 #include <algorithm>
-#include <list>
+#include <cstddef>
+#include <cstdint>
 #include <map>
+#include <new>
 #include <queue>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,6 +34,53 @@
 
 namespace vdVoronoiBuilderDetail {
 using namespace boost::polygon;
+
+// std::push_heap and std::pop_heap as libstdc++ makes them: the same comparisons and moves in
+// the same order, so the same heap, ties and all. Only the child a sift descends to is picked by
+// arithmetic on the comparison rather than by a branch: in the builder's event queue that pick
+// is a coin toss the processor kept guessing wrong at every level. below(a, b): a belongs under b.
+template <typename T, typename Below>
+void vdHeapPush(T* first, std::ptrdiff_t size, Below below) {
+  T value = first[size - 1];
+  std::ptrdiff_t hole = size - 1;
+  std::ptrdiff_t parent = (hole - 1) / 2;
+  while (hole > 0 && below(first[parent], value)) {
+    first[hole] = first[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
+  }
+  first[hole] = value;
+}
+
+// Moves the top to first[size - 1] and makes a heap of the rest.
+template <typename T, typename Below>
+void vdHeapPop(T* first, std::ptrdiff_t size, Below below) {
+  if (size < 2)
+    return;
+  const std::ptrdiff_t len = size - 1;
+  T value = first[len];
+  first[len] = first[0];
+  std::ptrdiff_t hole = 0;
+  std::ptrdiff_t child = 0;
+  while (child < (len - 1) / 2) {
+    child = 2 * (child + 1);
+    child -= static_cast<std::ptrdiff_t>(below(first[child], first[child - 1]));
+    first[hole] = first[child];
+    hole = child;
+  }
+  if ((len & 1) == 0 && child == (len - 2) / 2) {
+    child = 2 * (child + 1);
+    first[hole] = first[child - 1];
+    hole = child - 1;
+  }
+  std::ptrdiff_t parent = (hole - 1) / 2;
+  while (hole > 0 && below(first[parent], value)) {
+    first[hole] = first[parent];
+    hole = parent;
+    parent = (hole - 1) / 2;
+  }
+  first[hole] = value;
+}
 // GENERAL INFO:
 // The sweepline algorithm implementation to compute Voronoi diagram of
 // points and non-intersecting segments (excluding endpoints).
@@ -64,6 +114,12 @@ class vdVoronoiBuilder {
       : circle_events_(node_pool_),
         beach_line_(node_comparer_type(), beach_line_allocator(node_pool_)),
         index_(0) {}
+
+  // Room for the site events of so many points and segments, so that a big input is laid out
+  // once instead of copied at each doubling.
+  void reserve(std::size_t points, std::size_t segments) {
+    site_events_.reserve(site_events_.size() + points + 3 * segments);
+  }
 
   // Each point creates a single site event.
   std::size_t insert_point(const int_type& x, const int_type& y) {
@@ -121,8 +177,10 @@ class vdVoronoiBuilder {
       } else if (site_event_iterator_ == site_events_.end()) {
         process_circle_event(output);
       } else {
-        if (event_comparison(*site_event_iterator_,
-                             circle_events_.top().first)) {
+        const bool site_first = event_comparison(*site_event_iterator_,
+                                                 circle_events_.top().first);
+        circle_events_.top_evaluated();
+        if (site_first) {
           process_site_event(output);
         } else {
           process_circle_event(output);
@@ -171,44 +229,104 @@ class vdVoronoiBuilder {
                     beach_line_allocator > beach_line_type;
   typedef typename beach_line_type::iterator beach_line_iterator;
   typedef std::pair<circle_event_type, beach_line_iterator> event_type;
-  typedef struct {
-    bool operator()(const event_type& lhs, const event_type& rhs) const {
-      return predicate(rhs.first, lhs.first);
-    }
-    event_comparison_predicate predicate;
-  } event_comparison_type;
-  // The library's ordered_queue, its list on the node pool.
+  // The library's ordered_queue: the same heap (std::priority_queue's, as vdHeapPush and
+  // vdHeapPop make it, with the same comparison), so events that tie keep the library's order,
+  // and every exact evaluation happens at the comparison that made it there. The events sit on
+  // the node pool, where they stay put, and the heap holds each one's address with a copy of
+  // what the order looks at (lower_x and y, or the bounds of a pending lower_x), so sifting
+  // reads the heap's own array instead of an event per comparison; the copy is read again after
+  // each exact evaluation.
   class circle_event_queue_type {
    public:
-    explicit circle_event_queue_type(vdNodePool& pool)
-        : c_list_(vdNodePool::Allocator<event_type>(pool)) {}
+    explicit circle_event_queue_type(vdNodePool& pool) : pool_(pool) {}
     bool empty() const { return c_.empty(); }
-    const event_type& top() const { return *c_.top(); }
+    const event_type& top() const { return *c_.front().event(); }
     void pop() {
-      list_iterator_type it = c_.top();
-      c_.pop();
-      c_list_.erase(it);
+      // The next top is one of the two below this one; the builder reads its event (whether it
+      // is still active) straight after, so that is asked for while the heap is sifted.
+      if (c_.size() > 2) {
+        __builtin_prefetch(c_[1].event());
+        __builtin_prefetch(c_[2].event());
+      } else if (c_.size() == 2) {
+        __builtin_prefetch(c_[1].event());
+      }
+      vdHeapPop(c_.data(), static_cast<std::ptrdiff_t>(c_.size()), comparison());
+      event_type* e = c_.back().event();
+      c_.pop_back();
+      pool_.Release(e, sizeof(event_type));
     }
-    event_type& push(const event_type& e) {
-      c_list_.push_front(e);
-      c_.push(c_list_.begin());
-      return c_list_.front();
+    event_type& push(const circle_event_type& c, beach_line_iterator node) {
+      event_type* e = new (pool_.Allocate(sizeof(event_type))) event_type(c, node);
+      c_.push_back(entry(e));
+      vdHeapPush(c_.data(), static_cast<std::ptrdiff_t>(c_.size()), comparison());
+      return *e;
     }
+    // The top event was evaluated exactly outside the queue (against a site): its copy follows.
+    void top_evaluated() { c_.front().load(); }
 
    private:
-    typedef std::list<event_type, vdNodePool::Allocator<event_type> >
-      list_type;
-    typedef typename list_type::iterator list_iterator_type;
-    struct comparison {
-      bool operator()(const list_iterator_type& it1,
-                      const list_iterator_type& it2) const {
-        return cmp_(*it1, *it2);
+    // Left on the pool as they are when the builder goes.
+    static_assert(std::is_trivially_destructible<event_type>::value,
+                  "circle events need no destruction");
+    // The event's address, its lowest bit set while its exact evaluation is pending; lowest and
+    // highest bound lower_x (both are lower_x once it is exact); y once it is exact.
+    struct entry {
+      explicit entry(event_type* e) : tagged(reinterpret_cast<std::uintptr_t>(e)) { load(); }
+      event_type* event() const {
+        return reinterpret_cast<event_type*>(tagged & ~std::uintptr_t(1));
       }
-      event_comparison_type cmp_;
+      bool pending() const { return tagged & 1; }
+      void load() const {
+        const circle_event_type& c = event()->first;
+        if (c.IsPending()) {
+          lowest = c.Lowest();
+          highest = c.Highest();
+          tagged |= 1;
+        } else {
+          lowest = highest = c.lower_x();
+          y = c.y();
+          tagged &= ~std::uintptr_t(1);
+        }
+      }
+      mutable double lowest;
+      mutable double highest;
+      mutable double y = 0.0;
+      mutable std::uintptr_t tagged;
     };
-    std::priority_queue<list_iterator_type, std::vector<list_iterator_type>,
-                        comparison> c_;
-    list_type c_list_;
+    // The event of lhs comes before that of rhs: vdDeferredEventComparison on the copies.
+    static bool before(const entry& lhs, const entry& rhs) {
+      // Apart (or, once exact, different lower_x): decided by the bounds alone, with no branch
+      // on the values.
+      const unsigned less = lhs.highest < rhs.lowest;
+      unsigned decided = less | (rhs.highest < lhs.lowest);
+      // One test of both (the compiler would otherwise branch on each, a guess on every level).
+      __asm__("" : "+r"(decided));
+      if (__builtin_expect(decided, 1))
+        return less;
+      return tied(lhs, rhs);
+    }
+    static bool tied(const entry& lhs, const entry& rhs) {
+      if (lhs.pending() || rhs.pending()) {
+        if (lhs.highest < rhs.lowest)
+          return true;
+        if (rhs.highest < lhs.lowest)
+          return false;
+        lhs.event()->first.Resolve();
+        rhs.event()->first.Resolve();
+        lhs.load();
+        rhs.load();
+      }
+      if (lhs.lowest != rhs.lowest)
+        return lhs.lowest < rhs.lowest;
+      return lhs.y < rhs.y;
+    }
+    struct comparison {
+      bool operator()(const entry& e1, const entry& e2) const {
+        return before(e2, e1);
+      }
+    };
+    vdNodePool& pool_;
+    std::vector<entry> c_;
   };
   typedef std::pair<point_type, beach_line_iterator> end_point_type;
 
@@ -529,9 +647,7 @@ class vdVoronoiBuilder {
       // Add the new circle event to the circle events queue.
       // Update bisector's circle event iterator to point to the
       // new circle event in the circle event queue.
-      event_type& e = circle_events_.push(
-          std::pair<circle_event_type, beach_line_iterator>(
-              c_event, bisector_node));
+      event_type& e = circle_events_.push(c_event, bisector_node);
       bisector_node->second.circle_event(&e.first);
     }
   }

@@ -61,6 +61,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
 
     // Builder index -> site: single points first, then segments (their ends are point sites).
     vdVoronoiBuilder<> builder;
+    builder.reserve(m_sites.isolated.size(), m_sites.segments.size());
     std::vector<int> single;
     single.reserve(m_sites.isolated.size());
     for (int id : m_sites.isolated) {
@@ -329,10 +330,35 @@ void vdVoronoiDiagram::ClassifySides()
         return v > eps ? 1 : (v < -eps ? -1 : 0);
     };
 
+    // Edges that meet at a node off the input lie in one face. Union-finds over the nodes join
+    // such nodes: one over the edges without a segment that counts (few), which take the sides
+    // of the edges with one that they meet off the input, directly or through other such edges;
+    // one over all edges, whose sets are the faces. Each set's root is its least node, whatever
+    // the order of the joins.
+    const int nNodes = static_cast<int>(m_nodes.size());
+    auto root = [](utLargeVector<int>& up, int n) {
+        while (up[n] != n) {
+            up[n] = up[up[n]];
+            n = up[n];
+        }
+        return n;
+    };
+    auto join = [&root](utLargeVector<int>& up, int a, int b) {
+        a = root(up, a);
+        b = root(up, b);
+        if (a != b)
+            up[std::max(a, b)] = std::min(a, b);
+    };
+    utLargeVector<int> upSide(nNodes), up(nNodes);
+    for (int n = 0; n < nNodes; ++n)
+        upSide[n] = up[n] = n;
+    utLargeVector<unsigned char> sideAtNode(nNodes, vdSideNone);
+
     // The side of each edge as the segments it borders see it, kept per edge and site (2 k + 0
     // the left site, 2 k + 1 the right one) for the winding below, with the first edge on each
     // side of every segment. A segment the input runs along both ways (turns 0) faces the same
-    // area on both sides and says nothing about the edge's side.
+    // area on both sides and says nothing about the edge's side. The joins above go in the same
+    // pass, while the edge's ends are at hand.
     constexpr signed char kNoSegment = 2;
     utLargeVector<signed char> sideAt(2 * nEdges);
     utLargeVector<char> counting(nEdges, 0); // bit 0: the left site counts, bit 1: the right one
@@ -362,51 +388,26 @@ void vdVoronoiDiagram::ClassifySides()
             else if (side < 0)
                 m_side[k] |= vdSideRight;
         }
+        const bool off1 = off[e.n1], off2 = off[e.n2];
+        if (counting[k]) {
+            if (off1)
+                sideAtNode[e.n1] |= m_side[k];
+            if (off2)
+                sideAtNode[e.n2] |= m_side[k];
+        } else if (off1 && off2) {
+            join(upSide, e.n1, e.n2);
+        }
+        if (off1 && off2)
+            join(up, e.n1, e.n2);
     }
-    // Edges that meet at a node off the input lie in one face. The passes below join such
-    // nodes with a union-find over the nodes, walking the edges in their order.
-    const int nNodes = static_cast<int>(m_nodes.size());
-    utLargeVector<int> up(nNodes);
-    auto root = [&](int n) {
-        while (up[n] != n) {
-            up[n] = up[up[n]];
-            n = up[n];
-        }
-        return n;
-    };
-    auto join = [&](int a, int b) {
-        a = root(a);
-        b = root(b);
-        if (a != b)
-            up[std::max(a, b)] = std::min(a, b);
-    };
-
-    // Edges without such a segment (few) take the sides of the edges with one that they meet
-    // off the input, directly or through other edges without one.
-    {
-        for (int n = 0; n < nNodes; ++n)
-            up[n] = n;
-        utLargeVector<unsigned char> sideAtNode(nNodes, vdSideNone);
-        for (size_t k = 0; k < nEdges; ++k) {
-            Beat(k);
-            const vdKitEdge& e = m_edges[k];
-            if (counting[k]) {
-                for (int n : {e.n1, e.n2})
-                    if (off[n])
-                        sideAtNode[n] |= m_side[k];
-            } else if (off[e.n1] && off[e.n2]) {
-                join(e.n1, e.n2);
-            }
-        }
-        for (int n = 0; n < nNodes; ++n)
-            if (up[n] != n)
-                sideAtNode[root(n)] |= sideAtNode[n];
-        for (size_t k = 0; k < nEdges; ++k) {
-            Beat(k);
-            const vdKitEdge& e = m_edges[k];
-            if (!counting[k] && (off[e.n1] || off[e.n2]))
-                m_side[k] = sideAtNode[root(off[e.n1] ? e.n1 : e.n2)];
-        }
+    for (int n = 0; n < nNodes; ++n)
+        if (upSide[n] != n)
+            sideAtNode[root(upSide, n)] |= sideAtNode[n];
+    for (size_t k = 0; k < nEdges; ++k) {
+        Beat(k);
+        const vdKitEdge& e = m_edges[k];
+        if (!counting[k] && (off[e.n1] || off[e.n2]))
+            m_side[k] = sideAtNode[root(upSide, off[e.n1] ? e.n1 : e.n2)];
     }
 
     // The faces: the edges joined through nodes off the input; an edge between two points on
@@ -414,11 +415,6 @@ void vdVoronoiDiagram::ClassifySides()
     utLargeVector<int> face(nEdges);
     int faces = 0;
     {
-        for (int n = 0; n < nNodes; ++n)
-            up[n] = n;
-        for (const vdKitEdge& e : m_edges)
-            if (off[e.n1] && off[e.n2])
-                join(e.n1, e.n2);
         // A parent always has a smaller number than its child, so one pass in order numbers
         // the roots and points every other node straight at its root. Nodes on the input are
         // never joined and never asked.
