@@ -87,6 +87,32 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
     return first;
 }
 
+bool vdRunBlocks(size_t count, size_t block, const std::function<void(size_t, size_t, bool)>& work,
+                 vdProgress* progress, bool cancellable)
+{
+    if (count == 0)
+        return true;
+    block = std::max<size_t>(block, 1);
+    const size_t blocks = (count + block - 1) / block;
+    utThreadPool& pool = utThreadPool::Shared();
+    if (blocks < 2 || pool.ThreadCount() < 2 || utThreadPool::InTask()) {
+        work(0, count, false);
+        return true;
+    }
+    return pool.Run(
+        static_cast<int>(blocks),
+        [&](int b) {
+            const size_t begin = static_cast<size_t>(b) * block;
+            work(begin, std::min(count, begin + block), true);
+        },
+        [progress, cancellable] {
+            if (progress)
+                return progress->Update() || !cancellable;
+            vdProgress::Beat();
+            return !cancellable || !vdProgress::CancelRequested();
+        });
+}
+
 std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdContourGroup*(int)>& make,
                                               vdProgress* progress)
 {

@@ -4,16 +4,19 @@
 #include "geometry/vdProgress.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
+#include "util/utThreadPool.h"
 #include "vdNestingTestShapes.h"
 #include "geometry/tests/StepCountingBar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vdContourTree_test {
 
@@ -65,6 +68,56 @@ std::unique_ptr<vdContourGroup> SquareHoleIsland()
     g->AddContour(Square(0, 0, 10, false, 0)); // a
     g->AddContour(Square(0, 0, 5, false, 1));  // b
     return g;
+}
+
+struct PoolSize {
+    explicit PoolSize(int threads) { utThreadPool::SetSharedThreadCount(threads); }
+    ~PoolSize() { utThreadPool::SetSharedThreadCount(utThreadCount()); }
+};
+
+// count diamonds of many sizes scattered over a field so that their boxes overlap and they nest
+// many levels deep, every other one given clockwise; contour i has id i.
+std::unique_ptr<vdContourGroup> DiamondField(int count, double field, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> centre(0, field), size(0.5, 30);
+    auto g = std::make_unique<vdContourGroup>(true);
+    for (int i = 0; i < count; ++i) {
+        const double cx = centre(random), cy = centre(random), h = size(random), turn = i % 2 ? 1.0 : -1.0;
+        auto* c = new vdContour(i, 0.001);
+        c->MoveTo(cx, cy - h);
+        c->LineTo(cx + turn * h, cy);
+        c->LineTo(cx, cy + h);
+        c->LineTo(cx - turn * h, cy);
+        c->LineTo(cx, cy - h);
+        g->AddContour(c);
+    }
+    return g;
+}
+
+// What a built tree says of each contour: its parent's id (-1 the root) and its sense, and the
+// order of the walk.
+struct Nesting {
+    std::vector<int> parents;
+    std::vector<bool> clockwise;
+    std::string walk;
+    bool operator==(const Nesting&) const = default;
+};
+
+Nesting NestingOf(vdContourGroup& g)
+{
+    Nesting n;
+    vdContourTree tree(&g, false, true, true, 0.001, nullptr);
+    EXPECT_FALSE(tree.IsError());
+    for (int i = 0; i < tree.GetNodeCount(); ++i) {
+        const vdContourTreeNode* parent = tree.GetNode(i)->GetParent();
+        n.parents.push_back(parent && parent->GetContour() ? parent->GetContour()->GetId() : -1);
+        n.clockwise.push_back(tree.GetNode(i)->GetContour()->IsClockwise());
+    }
+    Recorder walk;
+    tree.Visit(walk, true);
+    n.walk = walk.log;
+    return n;
 }
 
 } // namespace
@@ -346,6 +399,49 @@ TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverl
     EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
 }
 
+// A big group is nested in blocks side by side; the tree, the walk and the senses are those the
+// nesting on one thread gives.
+TEST(vdContourTree, ABigGroupNestsSideBySideAsOnOneThread)
+{
+    constexpr int kDiamonds = 3 * 4096 + 700;
+    const std::unique_ptr<vdContourGroup> field = DiamondField(kDiamonds, 1500.0, 11);
+    Nesting alone, sideBySide;
+    {
+        PoolSize one(1);
+        std::unique_ptr<vdContourGroup> g(field->Clone());
+        alone = NestingOf(*g);
+    }
+    {
+        PoolSize four(4);
+        std::unique_ptr<vdContourGroup> g(field->Clone());
+        sideBySide = NestingOf(*g);
+    }
+    ASSERT_EQ(alone.parents.size(), static_cast<size_t>(kDiamonds));
+    EXPECT_GT(std::count_if(alone.parents.begin(), alone.parents.end(), [](int p) { return p >= 0; }), 1000)
+        << "the field nests enough contours to tell";
+    EXPECT_EQ(std::count(alone.clockwise.begin(), alone.clockwise.end(), true) > 0, true);
+    EXPECT_TRUE(alone.parents == sideBySide.parents);
+    EXPECT_TRUE(alone.clockwise == sideBySide.clockwise);
+    EXPECT_TRUE(alone.walk == sideBySide.walk);
+}
+
+// Side by side the nesting still stops at the operation's Cancel, with an error.
+TEST(vdContourTree, ABigGroupNestingSideBySideStopsAtTheCancel)
+{
+    PoolSize four(4);
+    const std::unique_ptr<vdContourGroup> field = DiamondField(3 * 4096, 1500.0, 5);
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    {
+        vdProgress progress(L"Pocket");
+        // Pressed while the nodes are made, before any block runs.
+        StepCountingBar::cancelAt = StepCountingBar::updates + 3;
+        vdContourTree tree(field.get(), false, true, true, 0.001, nullptr);
+        EXPECT_TRUE(tree.IsError());
+    }
+    StepCountingBar::cancelAt = -1;
+    vdProgress::SetBarMaker(nullptr);
+}
 
 // Nesting a big drawing takes seconds before any region is cleared: the operation's bar must move
 // all along (every few hundred contours at each stage), and its Cancel end the nesting.
