@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/vdContour.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/vdSpan.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -120,6 +121,23 @@ void vdContourGroup::AddExtentsTo(geBox2& box) const
         if (!e.IsEmpty())
             box.AddBox(e);
     }
+}
+
+void vdContourGroup::CacheMeasures() const
+{
+    // Contours measured by one worker at a time.
+    constexpr size_t kMeasureBlock = 1024;
+    const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
+    // A cancel only leaves the rest to be measured when asked.
+    vdRunBlocks(
+        list.size(), kMeasureBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                list[k]->GetExtents();
+                list[k]->GetSignedArea();
+            }
+        },
+        nullptr);
 }
 
 gePoint2 vdContourGroup::GetReferencePoint() const
