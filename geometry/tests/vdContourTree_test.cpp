@@ -351,6 +351,36 @@ TEST(vdContourTree, LinkerTiesOffsetsToTheirSources)
     EXPECT_TRUE(inward.HasUnmatched()) << "the outward offset has no source around it";
 }
 
+// Thousands of offsets are tied to their sources side by side once the walk is through: each takes
+// its own source's index and starts next to its start.
+TEST(vdContourTree, LinkerTiesThousandsOfOffsetsEachToItsOwnSource)
+{
+    PoolSize four(4);
+    constexpr int kPairs = 5000;
+    vdContourGroup g(true);
+    std::vector<vdContour*> offsets;
+    for (int i = 0; i < kPairs; ++i) {
+        const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
+        vdContour* source = Square(x, y, 4, true, 0);
+        source->SetGroupIndex(i);
+        vdContour* offset = Square(x, y, 5, true, 7);
+        offset->SetStartNearest({x + 5, y + 5});  // the corner away from the source's start
+        g.AddContour(source);
+        g.AddContour(offset);
+        offsets.push_back(offset);
+    }
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    vdContourTreeLinker linker(7, true, true);
+    ASSERT_TRUE(tree.Visit(linker, true));
+    EXPECT_EQ(linker.GetLinkedCount(), kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
+        EXPECT_EQ(offsets[i]->GetGroupIndex(), i);
+        EXPECT_EQ(offsets[i]->GetStartPoint().XY(), gePoint2(x - 5, y - 5)) << "offset " << i;
+    }
+}
+
 TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverlappingBoxes)
 {
     // Diamonds of many sizes scattered so that their boxes overlap everywhere: a box that holds a
