@@ -1,6 +1,7 @@
 #include "geometry/vdContourGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -13,6 +14,12 @@
 #include "platform/CException.h"
 
 IMPLEMENT_SERIAL(vdContourGroup, CObject, 1)
+
+namespace {
+// Contours one worker takes at a time when a big group's contours are worked on side by side; a
+// group of fewer than two blocks is worked on the calling thread.
+constexpr size_t kContourBlock = 1024;
+}  // namespace
 
 vdContourGroup::vdContourGroup(bool owns) : m_owns(owns) { utCreateNilUuid(m_uuid); }
 
@@ -78,15 +85,28 @@ vdContour* vdContourGroup::RemoveAt(vdContourPos pos)
 
 vdContourGroup* vdContourGroup::Clone() const
 {
+    const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
+    // Each contour copied on its own (side by side for a big group), then listed in order.
+    std::vector<std::unique_ptr<vdContour>> copies(list.size());
+    std::atomic<bool> failed = false;
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                if (list[k]->IsEmpty())
+                    continue;
+                copies[k].reset(list[k]->Clone());
+                if (!copies[k])
+                    failed = true;
+            }
+        },
+        nullptr, false);
+    if (failed)
+        return nullptr;
     auto copy = std::make_unique<vdContourGroup>(true);
-    for (const vdContour* c : m_contours) {
-        if (c->IsEmpty())
-            continue;
-        vdContour* d = c->Clone();
-        if (!d)
-            return nullptr;
-        copy->AddContour(d);
-    }
+    for (auto& d : copies)
+        if (d)
+            copy->AddContour(d.release());
     copy->m_uuid = m_uuid;
     return copy.release();
 }
@@ -125,12 +145,10 @@ void vdContourGroup::AddExtentsTo(geBox2& box) const
 
 void vdContourGroup::CacheMeasures() const
 {
-    // Contours measured by one worker at a time.
-    constexpr size_t kMeasureBlock = 1024;
     const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
     // A cancel only leaves the rest to be measured when asked.
     vdRunBlocks(
-        list.size(), kMeasureBlock,
+        list.size(), kContourBlock,
         [&](size_t begin, size_t end, bool) {
             for (size_t k = begin; k < end; ++k) {
                 list[k]->GetExtents();
@@ -174,8 +192,15 @@ void vdContourGroup::SetZ(double z)
 
 void vdContourGroup::Reverse()
 {
-    for (vdContour* c : m_contours)
-        c->Reverse();
+    // Each contour turns on its own: side by side for a big group.
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                list[k]->Reverse();
+        },
+        nullptr, false);
 }
 
 void vdContourGroup::TidyAll()

@@ -170,6 +170,29 @@ TEST(vdContourGroup, CacheMeasuresKeepsEveryContoursOwnExtentsAndArea)
     utThreadPool::SetSharedThreadCount(utThreadCount());
 }
 
+// A big group is copied and turned round in blocks side by side: every contour in its place.
+TEST(vdContourGroup, CloneAndReverseOfABigGroupKeepEveryContourInItsPlace)
+{
+    utThreadPool::SetSharedThreadCount(4);
+    vdContourGroup g;
+    constexpr int kSquares = 5000;
+    for (int i = 0; i < kSquares; ++i) {
+        g.AddContour(Square(3.0 * (i % 100), 3.0 * (i / 100), 1.0));
+        g.GetContours().back()->SetId(i);
+    }
+    GroupPtr copy(g.Clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Ids(*copy), Ids(g));
+    copy->Reverse();
+    int i = 0;
+    for (const vdContour* c : copy->GetContours()) {
+        EXPECT_TRUE(c->IsClockwise()) << "contour " << i;
+        EXPECT_EQ(c->GetStartPoint().XY(), gePoint2(3.0 * (i % 100), 3.0 * (i / 100))) << "contour " << i;
+        ++i;
+    }
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
+
 TEST(vdContourGroup, RemoveDuplicates)
 {
     // Of two repeats the one nearer to the reference point (2 max - min of the group) stays.
