@@ -20,7 +20,6 @@
 #include <atomic>
 #include <cmath>
 #include <iterator>
-#include <numeric>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -162,11 +161,19 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     // big drawing nests for seconds. A caller's own progress object is polled once per contour.
     // (Blocks side by side only look for the stop; the calling thread moves the bar meanwhile.)
     auto step = [progress] { return progress || vdProgress::Step(); };
-    for (vdContour* c : m_group->GetContours()) {
-        m_nodes.push_back(std::make_unique<vdContourTreeNode>(c));
-        step();
-    }
-    const size_t count = m_nodes.size();
+    const std::vector<vdContour*> contours(m_group->GetContours().begin(), m_group->GetContours().end());
+    const size_t count = contours.size();
+    m_nodes.resize(count);
+    vdRunBlocks(
+        count, kTreeBlock,
+        [&](size_t begin, size_t end, bool sideBySide) {
+            for (size_t k = begin; k < end; ++k) {
+                m_nodes[k] = std::make_unique<vdContourTreeNode>(contours[k]);
+                if (!sideBySide)
+                    step();
+            }
+        },
+        progress, false);
 
     // What the nesting asks of every contour, found once (side by side for a big group): its
     // area, whether it can hold others, its extents grown by the tolerance and its test point.
@@ -203,10 +210,14 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
 
     // Smallest first, so the first closed contour found around a contour is its parent. Equal areas
     // keep the group's order, so a build repeats exactly.
+    std::vector<std::pair<double, size_t>> byArea(count);
+    for (size_t k = 0; k < count; ++k)
+        byArea[k] = {facts[k].area, k};
+    std::stable_sort(byArea.begin(), byArea.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<size_t> sorted(count);
-    std::iota(sorted.begin(), sorted.end(), size_t{0});
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&facts](size_t a, size_t b) { return facts[a].area < facts[b].area; });
+    for (size_t k = 0; k < count; ++k)
+        sorted[k] = byArea[k].second;
     auto factsAt = [&](size_t k) -> const Facts& { return facts[sorted[k]]; };
     auto nodeAt = [&](size_t k) { return m_nodes[sorted[k]].get(); };
 
@@ -300,8 +311,14 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     if (nested)
         for (size_t i = 0; i < count; ++i)
             nodeAt(i)->SetParent(parents[i] == kNone ? m_root.get() : nodeAt(parents[i]));
-    for (auto& n : m_nodes)
-        n->FreeTester();
+    // The testers were made side by side: they go side by side too.
+    vdRunBlocks(
+        testers.size(), kTesterBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t t = begin; t < end; ++t)
+                nodeAt(testers[t])->FreeTester();
+        },
+        progress, false);
     if (!nested) {
         m_error = true;
         return;

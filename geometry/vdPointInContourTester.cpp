@@ -6,23 +6,13 @@
 #include "geometry/vdContour.h"
 
 namespace {
-struct Collector {
-    std::vector<gePoint2>* points;  // null on the counting pass
-    size_t count = 0;
-};
-
 bool CollectContourPoint(const gePoint3& p, int code, const vdSpan*, int, void* user)
 {
-    auto* c = static_cast<Collector*>(user);
+    auto* points = static_cast<std::vector<gePoint2>*>(user);
     // The first point of a later span repeats the previous end.
-    if (code == vdFlattenFirst && c->count > 0)
+    if (code == vdFlattenFirst && !points->empty())
         return true;
-    if (c->points) {
-        if (c->count >= c->points->size())
-            return false;
-        (*c->points)[c->count] = p.XY();
-    }
-    ++c->count;
+    points->push_back(p.XY());
     return true;
 }
 }  // namespace
@@ -40,12 +30,10 @@ void vdPointInContourTester::Build(const vdContour* contour, double tol)
     m_tolerance = tol;
     if (tol <= 0.0)
         return;
-    Collector counter{nullptr};
-    if (!contour->Flatten(CollectContourPoint, &counter, false, tol) || counter.count == 0)
-        return;
-    std::vector<gePoint2> points(counter.count);
-    Collector writer{&points};
-    if (!contour->Flatten(CollectContourPoint, &writer, false, tol) || writer.count != points.size())
+    // One flattening, the points kept as they come (the flattening is what a long contour's
+    // tester costs).
+    std::vector<gePoint2> points;
+    if (!contour->Flatten(CollectContourPoint, &points, false, tol) || points.empty())
         return;
     m_points = std::move(points);
     for (const gePoint2& p : m_points)
