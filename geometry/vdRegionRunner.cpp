@@ -172,14 +172,27 @@ std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return boxes[a].minX < boxes[b].minX || (boxes[a].minX == boxes[b].minX && a < b);
     });
-    for (size_t k = 0; k < order.size(); ++k) {
-        const geBox2& a = boxes[order[k]];
-        for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
-            const geBox2& b = boxes[order[m]];
-            if (b.minY <= a.maxY && a.minY <= b.maxY)
-                unite(order[k], order[m]);
-        }
-    }
+    // The pairs that meet are found side by side (each block of boxes keeps its own) and joined
+    // afterwards: the clusters, named by their first contours, do not depend on the order.
+    constexpr size_t kSweepBlock = 4096;
+    std::vector<std::vector<std::pair<size_t, size_t>>> meets((order.size() + kSweepBlock - 1) / kSweepBlock);
+    vdRunBlocks(
+        order.size(), kSweepBlock,
+        [&](size_t begin, size_t end, bool) {
+            std::vector<std::pair<size_t, size_t>>& found = meets[begin / kSweepBlock];
+            for (size_t k = begin; k < end; ++k) {
+                const geBox2& a = boxes[order[k]];
+                for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
+                    const geBox2& b = boxes[order[m]];
+                    if (b.minY <= a.maxY && a.minY <= b.maxY)
+                        found.emplace_back(order[k], order[m]);
+                }
+            }
+        },
+        nullptr, false);
+    for (const auto& found : meets)
+        for (const auto& [a, b] : found)
+            unite(a, b);
     std::vector<std::unique_ptr<vdContourGroup>> clusters;
     std::vector<size_t> slot(n, n);
     for (size_t i = 0; i < n; ++i) {
