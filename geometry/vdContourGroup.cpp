@@ -186,8 +186,15 @@ void vdContourGroup::OffsetZ(double dz)
 
 void vdContourGroup::SetZ(double z)
 {
-    for (vdContour* c : m_contours)
-        c->SetZ(z);
+    // Each contour on its own: side by side for a big group.
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                list[k]->SetZ(z);
+        },
+        nullptr, false);
 }
 
 void vdContourGroup::Reverse()
@@ -330,14 +337,21 @@ int vdContourGroup::RemoveDuplicates(double tol)
         vdContour* contour;
         bool remove = false;
     };
-    std::vector<Record> records;
-    records.reserve(m_contours.size());
-    for (vdContour* c : m_contours) {
-        const gePoint3 low = c->GetLowestPoint();
-        const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
-                                                       : (low.XY() - reference).Length();
-        records.push_back({low.XY(), gePoint2(), d, c});
-    }
+    // Each contour's lowest point found on its own (side by side for a big group).
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    std::vector<Record> records(list.size());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                vdContour* c = list[k];
+                const gePoint3 low = c->GetLowestPoint();
+                const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
+                                                               : (low.XY() - reference).Length();
+                records[k] = {low.XY(), gePoint2(), d, c};
+            }
+        },
+        nullptr, false);
     // Ties keep the list order, so of two repeats the earlier one stays.
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.distance < b.distance; });
     auto centroid = [](Record& r) {

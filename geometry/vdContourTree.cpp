@@ -535,15 +535,22 @@ bool vdContourTree::OrderBySequence(const mcSequencingData& data, const mcTPO_Po
         for (vdContourTreeNode* node = p.first; node; node = node->GetNext()) {
             const int count = node->GetChildCount();
             if (count >= 2) {
-                std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers;
-                for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext()) {
-                    auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(c);
-                    if (useReference) {
-                        const auto it = position.find(c->GetContour());
-                        w->m_index = it == position.end() ? -1 : it->second;
-                    }
-                    wrappers.push_back(std::move(w));
-                }
+                // The children's segments are made side by side for a node with many.
+                const std::vector<vdContourTreeNode*> children = ChildrenOf(node);
+                std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers(children.size());
+                vdRunBlocks(
+                    children.size(), kTreeBlock,
+                    [&](size_t begin, size_t end, bool) {
+                        for (size_t k = begin; k < end; ++k) {
+                            auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(children[k]);
+                            if (useReference) {
+                                const auto it = position.find(children[k]->GetContour());
+                                w->m_index = it == position.end() ? -1 : it->second;
+                            }
+                            wrappers[k] = std::move(w);
+                        }
+                    },
+                    nullptr, false);
                 if (useReference)
                     std::stable_sort(wrappers.begin(), wrappers.end(), [](const auto& a, const auto& b) {
                         return a->m_index < b->m_index;

@@ -60,4 +60,5 @@ private:
     vdContourTreeNode* m_lastChild = nullptr; // kept so that appending stays cheap
     int m_height = -1;
     uint8_t m_flags = 0;
+    bool m_seen = false;  // scratch of SetChildren
 };

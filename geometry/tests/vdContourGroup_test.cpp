@@ -170,8 +170,9 @@ TEST(vdContourGroup, CacheMeasuresKeepsEveryContoursOwnExtentsAndArea)
     utThreadPool::SetSharedThreadCount(utThreadCount());
 }
 
-// A big group is copied and turned round in blocks side by side: every contour in its place.
-TEST(vdContourGroup, CloneAndReverseOfABigGroupKeepEveryContourInItsPlace)
+// A big group is copied, turned round, raised and rid of its duplicates in blocks side by side:
+// every contour in its place.
+TEST(vdContourGroup, CloneReverseSetZAndDuplicatesOfABigGroupKeepEveryContourInItsPlace)
 {
     utThreadPool::SetSharedThreadCount(4);
     vdContourGroup g;
@@ -190,6 +191,16 @@ TEST(vdContourGroup, CloneAndReverseOfABigGroupKeepEveryContourInItsPlace)
         EXPECT_EQ(c->GetStartPoint().XY(), gePoint2(3.0 * (i % 100), 3.0 * (i / 100))) << "contour " << i;
         ++i;
     }
+    copy->SetZ(2.5);
+    for (const vdContour* c : copy->GetContours())
+        EXPECT_EQ(c->GetEndPoint().z, 2.5) << "contour " << c->GetId();
+    // Every seventh square again: the repeats go, the first of each pair stays.
+    for (int k = 0; k < kSquares; k += 7) {
+        copy->AddContour(Square(3.0 * (k % 100), 3.0 * (k / 100), 1.0));
+        copy->GetContours().back()->SetId(kSquares + k);
+    }
+    EXPECT_EQ(copy->RemoveDuplicates(0.001), (kSquares + 6) / 7);
+    EXPECT_EQ(Ids(*copy), Ids(g));
     utThreadPool::SetSharedThreadCount(utThreadCount());
 }
 

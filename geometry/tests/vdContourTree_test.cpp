@@ -1,6 +1,8 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdContourTreeLinker.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Segment.h"
 #include "geometry/vdProgress.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
@@ -378,6 +380,68 @@ TEST(vdContourTree, LinkerTiesThousandsOfOffsetsEachToItsOwnSource)
         const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
         EXPECT_EQ(offsets[i]->GetGroupIndex(), i);
         EXPECT_EQ(offsets[i]->GetStartPoint().XY(), gePoint2(x - 5, y - 5)) << "offset " << i;
+    }
+}
+
+// A node takes a new order of exactly its children; a list with a stranger, a child twice or one
+// missing is refused and leaves the order as it was, and a refusal leaves nothing behind.
+TEST(vdContourTree, SetChildrenTakesOnlyAnOrderOfExactlyTheChildren)
+{
+    vdContourTreeNode parent, other, a, b, c, stranger;
+    for (vdContourTreeNode* n : {&a, &b, &c})
+        n->SetParent(&parent);
+    stranger.SetParent(&other);
+    auto order = [&] {
+        std::string names;
+        for (vdContourTreeNode* n = parent.GetFirstChild(); n; n = n->GetNext())
+            names += n == &a ? 'a' : n == &b ? 'b' : n == &c ? 'c' : '?';
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::vector<vdContourTreeNode*> children;
+        bool taken;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a stranger", {&c, &stranger, &a}, false, "abc"},
+        {"a child twice", {&c, &c, &a}, false, "abc"},
+        {"one missing", {&c, &a}, false, "abc"},
+        {"a new order", {&c, &a, &b}, true, "cab"},
+        {"after a refusal, the same order again", {&c, &a, &b}, true, "cab"},
+        {"and back", {&a, &b, &c}, true, "abc"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(parent.SetChildren(k.children.data(), static_cast<int>(k.children.size())), k.taken);
+        EXPECT_EQ(order(), k.after);
+        EXPECT_EQ(parent.GetLastChild(), k.after[2] == 'a' ? &a : k.after[2] == 'b' ? &b : &c);
+    }
+}
+
+// The segments of a node with thousands of children are made side by side: the children come in
+// the order one thread gives, with the group's order as the reference and without.
+TEST(vdContourTree, OrderingThousandsOfChildrenSideBySideGivesTheOrderOfOneThread)
+{
+    vdContourGroup g(true);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(0, 2000);
+    for (int i = 0; i < 9000; ++i)
+        g.AddContour(Square(place(random), place(random), 0.5, true, i));
+    mcSequencingData keep, grid;
+    keep.SetOption(mcSeqKeepOrder, true);
+    grid.SetDefaultOptions(0);
+    for (const mcSequencingData* data : {&keep, &grid}) {
+        std::vector<int> orders[2];
+        for (int run = 0; run < 2; ++run) {
+            PoolSize threads(run == 0 ? 1 : 4);
+            vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+            ASSERT_TRUE(tree.OrderBySequence(*data, {0, 0, 0}));
+            for (vdContourTreeNode* n = tree.GetRoot()->GetFirstChild(); n; n = n->GetNext())
+                orders[run].push_back(n->GetContour()->GetId());
+        }
+        ASSERT_GT(orders[0].size(), 8000u);
+        EXPECT_TRUE(orders[0] == orders[1]);
     }
 }
 
