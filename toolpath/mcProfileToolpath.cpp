@@ -416,11 +416,11 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
     mcRampingData ramp = ramping;
     if (!ramp.m_doRamping && !fluting && CanBuildSideBySide(work)) {
         // Without ramps the contours are not changed by their moves: the first pass only places
-        // the starts, and each contour's moves can be made apart and joined in order.
+        // the starts, and each contour's moves can be made apart and joined in order. (Placed
+        // once: placing them again from the same ends finds every start where it is.)
         PlaceStarts(work, optimiseStarts);
         if (cutContours)
             *cutContours = work.Clone();
-        PlaceStarts(work, optimiseStarts);
         std::vector<uint8_t> moves = BuildMovesSideBySide(work, ramp);
         if (moves.size() <= static_cast<size_t>(mcMinMoveBufferSize)) {
             if (cutContours) {
