@@ -131,9 +131,11 @@ bool vcCadObject::IsInBox(const geBox2& box, bool, vcCadView*)
 bool vcCadObject::AppendContours(vdContourGroup& group, double, bool* allMarked)
 {
     vdContour* contour = GetContour();
-    if (!contour)
-        return false;
-    vdContour* copy = contour->Clone();
+    return AppendContourCopy(group, contour ? contour->Clone() : nullptr, allMarked);
+}
+
+bool vcCadObject::AppendContourCopy(vdContourGroup& group, vdContour* copy, bool* allMarked)
+{
     if (!copy)
         return false;
     copy->SetUuid(m_guid);

@@ -131,6 +131,10 @@ public:
     // Adds copies of the object's contours, each carrying the object's UUID. allMarked (when given)
     // is cleared when the object lacks state bit 0x20 or 0x40.
     virtual bool AppendContours(vdContourGroup& group, double tolerance, bool* allMarked);
+    // What AppendContours does with a copy of the object's own contour made beforehand (null when
+    // there is none, or it could not be made): the gathering of a big selection copies the
+    // contours side by side.
+    bool AppendContourCopy(vdContourGroup& group, vdContour* copy, bool* allMarked);
     virtual vcCadObject* FindMember(const UUID& /*guid*/) { return nullptr; }
     virtual bool HasProperties() const { return false; }
     // The object's properties dialog, over the job that holds it.

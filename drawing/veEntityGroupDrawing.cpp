@@ -1,6 +1,8 @@
 #include "drawing/veEntityGroupDrawing.h"
 
+#include <typeinfo>
 #include <unordered_set>
+#include <vector>
 
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadLayerManager.h"
@@ -8,6 +10,7 @@
 #include "drawing/vcCadObjectIndex.h"
 #include "drawing/vcSelectionList.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 
 namespace {
 vcCadObject* FindNamed(const veEntityGroup& group, int i, vcCadLayerManager* layers)
@@ -114,8 +117,29 @@ bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, v
         index.Build(layers);
     // A big selection takes seconds: the running operation's bar moves on, and its Cancel ends
     // the gathering (the caller asks vdProgress::CancelRequested before it says anything).
+    std::vector<vcCadObject*> objects;
     for (int i = 0; i < group.GetCount() && vdProgress::Step(); ++i)
         if (vcCadObject* object = useIndex ? index.Find(group.GetGuid(i)) : FindNamed(group, i, layers))
-            object->AppendContours(*contours, tolerance, allMarked);
+            objects.push_back(object);
+    // The plain contours' copies are made side by side; every other object adds its own contours,
+    // in its place.
+    auto plain = [](vcCadObject* object) { return typeid(*object) == typeid(vcCadContour); };
+    constexpr size_t kCopyBlock = 1024;
+    std::vector<vdContour*> copies(objects.size(), nullptr);
+    vdRunBlocks(
+        objects.size(), kCopyBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                if (plain(objects[k]))
+                    if (const vdContour* contour = objects[k]->GetContour())
+                        copies[k] = contour->Clone();
+        },
+        nullptr, false);
+    for (size_t k = 0; k < objects.size(); ++k) {
+        if (plain(objects[k]))
+            objects[k]->AppendContourCopy(*contours, copies[k], allMarked);
+        else
+            objects[k]->AppendContours(*contours, tolerance, allMarked);
+    }
     return true;
 }

@@ -1,17 +1,25 @@
 #include "geometry/vdContourGroup.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "geometry/vdContour.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/vdSpan.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 
 IMPLEMENT_SERIAL(vdContourGroup, CObject, 1)
+
+namespace {
+// Contours one worker takes at a time when a big group's contours are worked on side by side; a
+// group of fewer than two blocks is worked on the calling thread.
+constexpr size_t kContourBlock = 1024;
+}  // namespace
 
 vdContourGroup::vdContourGroup(bool owns) : m_owns(owns) { utCreateNilUuid(m_uuid); }
 
@@ -77,15 +85,28 @@ vdContour* vdContourGroup::RemoveAt(vdContourPos pos)
 
 vdContourGroup* vdContourGroup::Clone() const
 {
+    const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
+    // Each contour copied on its own (side by side for a big group), then listed in order.
+    std::vector<std::unique_ptr<vdContour>> copies(list.size());
+    std::atomic<bool> failed = false;
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                if (list[k]->IsEmpty())
+                    continue;
+                copies[k].reset(list[k]->Clone());
+                if (!copies[k])
+                    failed = true;
+            }
+        },
+        nullptr, false);
+    if (failed)
+        return nullptr;
     auto copy = std::make_unique<vdContourGroup>(true);
-    for (const vdContour* c : m_contours) {
-        if (c->IsEmpty())
-            continue;
-        vdContour* d = c->Clone();
-        if (!d)
-            return nullptr;
-        copy->AddContour(d);
-    }
+    for (auto& d : copies)
+        if (d)
+            copy->AddContour(d.release());
     copy->m_uuid = m_uuid;
     return copy.release();
 }
@@ -122,6 +143,21 @@ void vdContourGroup::AddExtentsTo(geBox2& box) const
     }
 }
 
+void vdContourGroup::CacheMeasures() const
+{
+    const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
+    // A cancel only leaves the rest to be measured when asked.
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                list[k]->GetExtents();
+                list[k]->GetSignedArea();
+            }
+        },
+        nullptr);
+}
+
 gePoint2 vdContourGroup::GetReferencePoint() const
 {
     geBox2 box;
@@ -150,14 +186,28 @@ void vdContourGroup::OffsetZ(double dz)
 
 void vdContourGroup::SetZ(double z)
 {
-    for (vdContour* c : m_contours)
-        c->SetZ(z);
+    // Each contour on its own: side by side for a big group.
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                list[k]->SetZ(z);
+        },
+        nullptr, false);
 }
 
 void vdContourGroup::Reverse()
 {
-    for (vdContour* c : m_contours)
-        c->Reverse();
+    // Each contour turns on its own: side by side for a big group.
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                list[k]->Reverse();
+        },
+        nullptr, false);
 }
 
 void vdContourGroup::TidyAll()
@@ -287,14 +337,21 @@ int vdContourGroup::RemoveDuplicates(double tol)
         vdContour* contour;
         bool remove = false;
     };
-    std::vector<Record> records;
-    records.reserve(m_contours.size());
-    for (vdContour* c : m_contours) {
-        const gePoint3 low = c->GetLowestPoint();
-        const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
-                                                       : (low.XY() - reference).Length();
-        records.push_back({low.XY(), gePoint2(), d, c});
-    }
+    // Each contour's lowest point found on its own (side by side for a big group).
+    const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
+    std::vector<Record> records(list.size());
+    vdRunBlocks(
+        list.size(), kContourBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                vdContour* c = list[k];
+                const gePoint3 low = c->GetLowestPoint();
+                const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
+                                                               : (low.XY() - reference).Length();
+                records[k] = {low.XY(), gePoint2(), d, c};
+            }
+        },
+        nullptr, false);
     // Ties keep the list order, so of two repeats the earlier one stays.
     std::stable_sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.distance < b.distance; });
     auto centroid = [](Record& r) {

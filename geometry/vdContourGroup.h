@@ -76,6 +76,9 @@ public:
     // A point outside every contour: 2 x max - min of the group's extents; unset without extents.
     gePoint2 GetReferencePoint() const;
     bool HasBezier() const;
+    // Finds every contour's extents and signed area now, side by side for a big group, so that the
+    // questions of later steps find them kept (the same values as when asked one by one).
+    void CacheMeasures() const;
 
     // Over every contour, in list order.
     void CloseAll();

@@ -6,15 +6,18 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdPointInContourTester.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/mcTPO_Optimiser.h"
 #include "util/utMessageBox.h"
+#include "util/utThreadPool.h"
 
 #include <boost/geometry/geometries/box.hpp>
 #include <boost/geometry/geometries/point.hpp>
 #include <boost/geometry/index/rtree.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <iterator>
 #include <unordered_map>
@@ -37,14 +40,19 @@ std::vector<vdContourTreeNode*> ChildrenOf(const vdContourTreeNode* node)
     return children;
 }
 
-// Orients the contours of the sibling list starting at first and everything below it.
-void OrientLevel(vdContourTreeNode* first, bool counterClockwise)
+// Contours of a big tree are looked at in blocks of this many side by side; a tree of fewer
+// is built on the calling thread, as a plain loop.
+constexpr size_t kTreeBlock = 4096;
+// Testers are built in smaller blocks: one of them may be the ring around a whole drawing.
+constexpr size_t kTesterBlock = 256;
+
+// The sense every contour of the sibling list starting at first and below it takes.
+void CollectSenses(vdContourTreeNode* first, bool counterClockwise, std::vector<std::pair<vdContour*, bool>>& senses)
 {
     for (vdContourTreeNode* n = first; n; n = n->GetNext()) {
-        vdContour* c = n->GetContour();
-        if (c && !c->IsEmpty() && c->IsCounterClockwise() != counterClockwise)
-            c->Reverse();
-        OrientLevel(n->GetFirstChild(), !counterClockwise);
+        if (vdContour* c = n->GetContour(); c && !c->IsEmpty())
+            senses.emplace_back(c, counterClockwise);
+        CollectSenses(n->GetFirstChild(), !counterClockwise, senses);
     }
 }
 
@@ -151,40 +159,68 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     m_nodes.reserve(m_group->GetCount());
     // Without a progress object of its own every stage steps the running operation's bar: a
     // big drawing nests for seconds. A caller's own progress object is polled once per contour.
+    // (Blocks side by side only look for the stop; the calling thread moves the bar meanwhile.)
     auto step = [progress] { return progress || vdProgress::Step(); };
-    for (vdContour* c : m_group->GetContours()) {
-        m_nodes.push_back(std::make_unique<vdContourTreeNode>(c));
-        step();
+    const std::vector<vdContour*> contours(m_group->GetContours().begin(), m_group->GetContours().end());
+    const size_t count = contours.size();
+    m_nodes.resize(count);
+    vdRunBlocks(
+        count, kTreeBlock,
+        [&](size_t begin, size_t end, bool sideBySide) {
+            for (size_t k = begin; k < end; ++k) {
+                m_nodes[k] = std::make_unique<vdContourTreeNode>(contours[k]);
+                if (!sideBySide)
+                    step();
+            }
+        },
+        progress, false);
+
+    // What the nesting asks of every contour, found once (side by side for a big group): its
+    // area, whether it can hold others, its extents grown by the tolerance and its test point.
+    struct Facts {
+        double area = 0.0;
+        bool closed = false;
+        geBox2 box;
+        gePoint2 test;
+    };
+    std::vector<Facts> facts(count);
+    const bool described = vdRunBlocks(
+        count, kTreeBlock,
+        [&](size_t begin, size_t end, bool sideBySide) {
+            for (size_t k = begin; k < end; ++k) {
+                if (!sideBySide)
+                    step();
+                const vdContourTreeNode& node = *m_nodes[k];
+                const vdContour* contour = node.GetContour();
+                Facts& f = facts[k];
+                f.area = node.GetArea();
+                f.closed = !contour->IsEmpty() && contour->IsClosed();
+                if (f.closed) {
+                    f.box = contour->GetExtents();
+                    f.box.Inflate(m_tolerance);
+                    f.test = node.GetTestPoint();
+                }
+            }
+        },
+        progress);
+    if (!described) {
+        m_error = true;
+        return;
     }
 
     // Smallest first, so the first closed contour found around a contour is its parent. Equal areas
     // keep the group's order, so a build repeats exactly.
-    // (Each area is asked for once and sorted beside its node: asking the contours in every
-    // comparison was most of the nesting of a big drawing.)
-    std::vector<std::pair<double, vdContourTreeNode*>> byArea;
-    byArea.reserve(m_nodes.size());
-    for (auto& n : m_nodes)
-        byArea.emplace_back(n->GetArea(), n.get());
+    std::vector<std::pair<double, size_t>> byArea(count);
+    for (size_t k = 0; k < count; ++k)
+        byArea[k] = {facts[k].area, k};
     std::stable_sort(byArea.begin(), byArea.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<vdContourTreeNode*> sorted;
-    sorted.reserve(byArea.size());
-    for (const auto& [area, node] : byArea)
-        sorted.push_back(node);
+    std::vector<size_t> sorted(count);
+    for (size_t k = 0; k < count; ++k)
+        sorted[k] = byArea[k].second;
+    auto factsAt = [&](size_t k) -> const Facts& { return facts[sorted[k]]; };
+    auto nodeAt = [&](size_t k) { return m_nodes[sorted[k]].get(); };
 
-    // Whether each contour can hold others, and its extents grown by the tolerance: found once
-    // for every contour rather than once for every smaller one.
-    std::vector<char> closed(sorted.size(), 0);
-    std::vector<geBox2> boxes(sorted.size());
-    for (size_t k = 0; k < sorted.size(); ++k) {
-        step();
-        const vdContour* contour = sorted[k]->GetContour();
-        closed[k] = !contour->IsEmpty() && contour->IsClosed();
-        if (closed[k]) {
-            boxes[k] = contour->GetExtents();
-            boxes[k].Inflate(m_tolerance);
-        }
-    }
     // The closed contours' boxes in an R-tree: a contour meets only the few larger ones whose box
     // holds its test point, not every larger one.
     namespace bg = boost::geometry;
@@ -193,46 +229,100 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     using TreeBox = bg::model::box<TreePoint>;
     using TreeEntry = std::pair<TreeBox, size_t>;
     std::vector<TreeEntry> entries;
-    for (size_t k = 0; k < sorted.size(); ++k)
-        if (closed[k] && !boxes[k].IsEmpty())
-            entries.emplace_back(TreeBox(TreePoint(boxes[k].minX, boxes[k].minY), TreePoint(boxes[k].maxX, boxes[k].maxY)),
-                                 k);
+    for (size_t k = 0; k < count; ++k) {
+        const Facts& f = factsAt(k);
+        if (f.closed && !f.box.IsEmpty())
+            entries.emplace_back(TreeBox(TreePoint(f.box.minX, f.box.minY), TreePoint(f.box.maxX, f.box.maxY)), k);
+    }
     const bgi::rtree<TreeEntry, bgi::rstar<16>> boxTree(entries.begin(), entries.end());
-    std::vector<TreeEntry> found;
-    std::vector<size_t> candidates;
-    for (size_t i = 0; i < sorted.size() && !m_error; ++i) {
-        if ((progress && !progress->Poll()) || !step()) {
-            m_error = true;
-            break;
-        }
-        vdContourTreeNode* node = sorted[i];
-        vdContourTreeNode* parent = nullptr;
-        if (closed[i]) {
-            const gePoint2 p = node->GetTestPoint();
-            found.clear();
-            candidates.clear();
-            if (std::isfinite(p.x) && std::isfinite(p.y))
-                boxTree.query(bgi::intersects(TreeBox(TreePoint(p.x, p.y), TreePoint(p.x, p.y))), std::back_inserter(found));
-            for (const TreeEntry& e : found)
-                if (e.second > i && boxes[e.second].Contains(p))
-                    candidates.push_back(e.second);
-            // Smallest first, as they were sorted.
-            std::sort(candidates.begin(), candidates.end());
-            for (size_t j : candidates) {
-                vdContourTreeNode* candidate = sorted[j];
-                const vdPointInContourTester* tester = candidate->GetTester(m_tolerance, 0.0);
-                if (tester && tester->Contains(p)) {
-                    parent = candidate;
-                    break;
+
+    // The larger closed contours whose boxes hold each contour's test point, smallest first (in
+    // places of the sorted order): each block keeps the lists of its own contours.
+    const size_t blocks = (count + kTreeBlock - 1) / kTreeBlock;
+    std::vector<std::vector<size_t>> candidates(blocks);
+    std::vector<std::pair<size_t, size_t>> span(count);  // each contour's list in its block's
+    std::atomic<bool> stopped = false;
+    const bool queried = vdRunBlocks(
+        count, kTreeBlock,
+        [&](size_t begin, size_t end, bool sideBySide) {
+            std::vector<TreeEntry> found;
+            for (size_t i = begin; i < end; ++i) {
+                if (sideBySide ? utThreadPool::StopRequested() : (progress && !progress->Poll()) || !step()) {
+                    stopped = true;
+                    return;
+                }
+                const Facts& f = factsAt(i);
+                std::vector<size_t>& list = candidates[begin / kTreeBlock];
+                const size_t first = list.size();
+                if (f.closed && std::isfinite(f.test.x) && std::isfinite(f.test.y)) {
+                    found.clear();
+                    boxTree.query(bgi::intersects(TreeBox(TreePoint(f.test.x, f.test.y), TreePoint(f.test.x, f.test.y))),
+                                  std::back_inserter(found));
+                    for (const TreeEntry& e : found)
+                        if (e.second > i && factsAt(e.second).box.Contains(f.test))
+                            list.push_back(e.second);
+                    std::sort(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+                }
+                span[i] = {first, list.size() - first};
+            }
+        },
+        progress);
+    if (!queried || stopped) {
+        m_error = true;
+        return;
+    }
+
+    // Every candidate's tester, each built once on one thread (they are asked from every block).
+    std::vector<char> asked(count, 0);
+    for (const std::vector<size_t>& list : candidates)
+        for (size_t j : list)
+            asked[j] = 1;
+    std::vector<size_t> testers;
+    for (size_t j = 0; j < count; ++j)
+        if (asked[j])
+            testers.push_back(j);
+    const bool built = vdRunBlocks(
+        testers.size(), kTesterBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t t = begin; t < end && !utThreadPool::StopRequested(); ++t)
+                nodeAt(testers[t])->GetTester(m_tolerance, 0.0);
+        },
+        progress);
+
+    // Each contour's parent: the first candidate whose tester holds its test point.
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> parents(count, kNone);
+    const bool nested = built && vdRunBlocks(
+        count, kTreeBlock,
+        [&](size_t begin, size_t end, bool) {
+            const std::vector<size_t>& list = candidates[begin / kTreeBlock];
+            for (size_t i = begin; i < end; ++i) {
+                const gePoint2& p = factsAt(i).test;
+                for (size_t c = span[i].first, last = c + span[i].second; c < last; ++c) {
+                    const vdPointInContourTester* tester = nodeAt(list[c])->GetBuiltTester();
+                    if (tester && tester->Contains(p)) {
+                        parents[i] = list[c];
+                        break;
+                    }
                 }
             }
-        }
-        node->SetParent(parent ? parent : m_root.get());
-    }
-    for (auto& n : m_nodes)
-        n->FreeTester();
-    if (m_error)
+        },
+        progress);
+    if (nested)
+        for (size_t i = 0; i < count; ++i)
+            nodeAt(i)->SetParent(parents[i] == kNone ? m_root.get() : nodeAt(parents[i]));
+    // The testers were made side by side: they go side by side too.
+    vdRunBlocks(
+        testers.size(), kTesterBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t t = begin; t < end; ++t)
+                nodeAt(testers[t])->FreeTester();
+        },
+        progress, false);
+    if (!nested) {
+        m_error = true;
         return;
+    }
     if (orient && orientNow)
         Orient();
 }
@@ -253,7 +343,17 @@ bool vdContourTree::Orient()
 {
     if (m_error || !m_root)
         return false;
-    OrientLevel(m_root->GetFirstChild(), true);
+    std::vector<std::pair<vdContour*, bool>> senses;
+    CollectSenses(m_root->GetFirstChild(), true, senses);
+    // Each contour turns on its own: side by side for a big tree.
+    vdRunBlocks(
+        senses.size(), kTreeBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                if (senses[k].first->IsCounterClockwise() != senses[k].second)
+                    senses[k].first->Reverse();
+        },
+        nullptr, false);
     return true;
 }
 
@@ -435,15 +535,22 @@ bool vdContourTree::OrderBySequence(const mcSequencingData& data, const mcTPO_Po
         for (vdContourTreeNode* node = p.first; node; node = node->GetNext()) {
             const int count = node->GetChildCount();
             if (count >= 2) {
-                std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers;
-                for (vdContourTreeNode* c = node->GetFirstChild(); c; c = c->GetNext()) {
-                    auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(c);
-                    if (useReference) {
-                        const auto it = position.find(c->GetContour());
-                        w->m_index = it == position.end() ? -1 : it->second;
-                    }
-                    wrappers.push_back(std::move(w));
-                }
+                // The children's segments are made side by side for a node with many.
+                const std::vector<vdContourTreeNode*> children = ChildrenOf(node);
+                std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers(children.size());
+                vdRunBlocks(
+                    children.size(), kTreeBlock,
+                    [&](size_t begin, size_t end, bool) {
+                        for (size_t k = begin; k < end; ++k) {
+                            auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(children[k]);
+                            if (useReference) {
+                                const auto it = position.find(children[k]->GetContour());
+                                w->m_index = it == position.end() ? -1 : it->second;
+                            }
+                            wrappers[k] = std::move(w);
+                        }
+                    },
+                    nullptr, false);
                 if (useReference)
                     std::stable_sort(wrappers.begin(), wrappers.end(), [](const auto& a, const auto& b) {
                         return a->m_index < b->m_index;

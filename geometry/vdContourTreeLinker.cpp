@@ -3,6 +3,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourTreeNode.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 
 vdContourTreeLinker::vdContourTreeLinker(int matchingId, bool outward, bool setStart, vdProgress* progress)
     : m_matchingId(matchingId), m_outward(outward), m_setStart(setStart), m_progress(progress)
@@ -45,11 +46,29 @@ bool vdContourTreeLinker::EnterNode(vdContourTreeNode* node, int)
         m_unmatched = true;
         return true;
     }
-    const vdContour* source = partner->GetContour();
-    contour->SetUuid(source->GetUuid());
-    contour->SetGroupIndex(source->GetGroupIndex());
-    if (m_setStart && !source->IsEmpty())
-        contour->SetStartNearest(source->GetStartPoint().XY());
+    m_pairs.emplace_back(contour, partner->GetContour());
     ++m_linked;
+    return true;
+}
+
+bool vdContourTreeLinker::EndVisit()
+{
+    // Offsets in blocks of this many per worker.
+    constexpr size_t kTieBlock = 2048;
+    // Every offset is tied once the walk is through: not cancelled half way.
+    vdRunBlocks(
+        m_pairs.size(), kTieBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k) {
+                vdContour* contour = m_pairs[k].first;
+                const vdContour* source = m_pairs[k].second;
+                contour->SetUuid(source->GetUuid());
+                contour->SetGroupIndex(source->GetGroupIndex());
+                if (m_setStart && !source->IsEmpty())
+                    contour->SetStartNearest(source->GetStartPoint().XY());
+            }
+        },
+        m_progress, false);
+    m_pairs.clear();
     return true;
 }

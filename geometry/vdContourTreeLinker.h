@@ -5,13 +5,18 @@
 //
 // Where offsets merge, thousands of them may sit under one parent beside its sources; each node's
 // first child of another id is found once and kept, so the walk stays linear in the tree's size.
+// The walk only pairs offsets with their sources; the end of the walk ties them, each offset on
+// its own, side by side for many.
 // Every node steps the running operation's progress (the given one, or the process-wide hook), and
 // a cancel stops the walk.
 #pragma once
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "geometry/vdContourTreeVisitor.h"
 
+class vdContour;
 class vdProgress;
 
 class vdContourTreeLinker : public vdContourTreeVisitor {
@@ -19,6 +24,7 @@ public:
     vdContourTreeLinker(int matchingId, bool outward, bool setStart, vdProgress* progress = nullptr);
 
     bool EnterNode(vdContourTreeNode* node, int depth) override;
+    bool EndVisit() override;
 
     int GetLinkedCount() const { return m_linked; }
     bool HasUnmatched() const { return m_unmatched; }
@@ -37,4 +43,6 @@ private:
     bool m_cancelled = false;
     vdProgress* m_progress;
     std::unordered_map<const vdContourTreeNode*, vdContourTreeNode*> m_firstSource;
+    // Each offset met and its source, in the order of the walk.
+    std::vector<std::pair<vdContour*, const vdContour*>> m_pairs;
 };

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 vdContourTreeNode::vdContourTreeNode(vdContour* contour) : m_contour(contour) {}
 
@@ -86,19 +85,23 @@ bool vdContourTreeNode::SetChildren(vdContourTreeNode* const* children, int coun
 {
     if (count != GetChildCount())
         return false;
-    std::vector<vdContourTreeNode*> wanted(children, children + count);
-    std::vector<vdContourTreeNode*> present;
-    for (vdContourTreeNode* c = m_firstChild; c; c = c->m_next)
-        present.push_back(c);
-    std::vector<vdContourTreeNode*> a = wanted, b = present;
-    std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    if (a != b)
+    // As many as there are children, each a child of this node and none twice: exactly the
+    // children. (Each is marked once seen; the marks go again either way.)
+    int seen = 0;
+    for (; seen < count; ++seen) {
+        vdContourTreeNode* c = children[seen];
+        if (!c || c->m_parent != this || c->m_seen)
+            break;
+        c->m_seen = true;
+    }
+    for (int i = 0; i < seen; ++i)
+        children[i]->m_seen = false;
+    if (seen != count)
         return false;
-    m_firstChild = count > 0 ? wanted[0] : nullptr;
-    m_lastChild = count > 0 ? wanted[count - 1] : nullptr;
+    m_firstChild = count > 0 ? children[0] : nullptr;
+    m_lastChild = count > 0 ? children[count - 1] : nullptr;
     for (int i = 0; i < count; ++i)
-        wanted[i]->m_next = i + 1 < count ? wanted[i + 1] : nullptr;
+        children[i]->m_next = i + 1 < count ? children[i + 1] : nullptr;
     return true;
 }
 

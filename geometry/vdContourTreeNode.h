@@ -37,6 +37,8 @@ public:
     // The cached tester while its tolerance is within 0.001 of tol, else a new one; none when the
     // contour flattens to nothing. The subdivision length is not used by the flattening tester.
     vdPointInContourTester* GetTester(double tol, double subdivision);
+    // The tester built last, without building one.
+    const vdPointInContourTester* GetBuiltTester() const { return m_tester.get(); }
     void FreeTester();
 
     // Appends this node to the end of parent's children (leaving any former parent first).
@@ -58,4 +60,5 @@ private:
     vdContourTreeNode* m_lastChild = nullptr; // kept so that appending stays cheap
     int m_height = -1;
     uint8_t m_flags = 0;
+    bool m_seen = false;  // scratch of SetChildren
 };

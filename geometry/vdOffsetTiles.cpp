@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -316,17 +317,15 @@ size_t SpanCount(const vdContourGroup& group)
 
 // The tiles' borders between the grid's nominal lines moved by at most shift, away from every end
 // and extreme of the tiles' spans; the x borders first, the y borders also away from where spans
-// cross them. False when no such place was found.
+// cross them. Each border is placed on its own, side by side. False when no such place was found.
 bool PlaceBorders(const Grid& grid, const std::vector<std::unique_ptr<vdContourGroup>>& rings, double shift,
-                  double least, std::vector<double>& xs, std::vector<double>& ys)
+                  double least, std::vector<double>& xs, std::vector<double>& ys, vdProgress* progress)
 {
-    std::vector<double> values;
-    std::vector<Cut> cuts;
     xs.assign(static_cast<size_t>(grid.nx - 1), 0.0);
     ys.assign(static_cast<size_t>(grid.ny - 1), 0.0);
-    for (int i = 1; i < grid.nx; ++i) {
+    auto placeX = [&](int i) {
+        std::vector<double> values;
         const double nominal = grid.x0 + i * grid.width, low = nominal - shift, high = nominal + shift;
-        values.clear();
         for (int j = 0; j < grid.ny; ++j)
             for (const int column : {i - 1, i})
                 if (const vdContourGroup* g = rings[static_cast<size_t>(j * grid.nx + column)].get())
@@ -335,12 +334,11 @@ bool PlaceBorders(const Grid& grid, const std::vector<std::unique_ptr<vdContourG
                             for (const vdSpan* s : c->GetSpans())
                                 AddCriticalValues(*s, 0, low, high, values);
         xs[static_cast<size_t>(i - 1)] = WidestGapMiddle(values, low, high, least);
-        if (std::isnan(xs[static_cast<size_t>(i - 1)]))
-            return false;
-    }
-    for (int j = 1; j < grid.ny; ++j) {
+    };
+    auto placeY = [&](int j) {
+        std::vector<double> values;
+        std::vector<Cut> cuts;
         const double nominal = grid.y0 + j * grid.height, low = nominal - shift, high = nominal + shift;
-        values.clear();
         for (int i = 0; i < grid.nx; ++i)
             for (const int row : {j - 1, j})
                 if (const vdContourGroup* g = rings[static_cast<size_t>(row * grid.nx + i)].get())
@@ -359,10 +357,22 @@ bool PlaceBorders(const Grid& grid, const std::vector<std::unique_ptr<vdContourG
                         }
                     }
         ys[static_cast<size_t>(j - 1)] = WidestGapMiddle(values, low, high, least);
-        if (std::isnan(ys[static_cast<size_t>(j - 1)]))
-            return false;
-    }
-    return true;
+    };
+    auto each = [](std::function<void(int)> place) {
+        return [place](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                place(static_cast<int>(k) + 1);
+        };
+    };
+    auto found = [](const std::vector<double>& lines) {
+        return std::none_of(lines.begin(), lines.end(), [](double v) { return std::isnan(v); });
+    };
+    // Short: not cancelled half way.
+    vdRunBlocks(xs.size(), 1, each(placeX), progress, false);
+    if (!found(xs))
+        return false;
+    vdRunBlocks(ys.size(), 1, each(placeY), progress, false);
+    return found(ys);
 }
 
 
@@ -585,7 +595,8 @@ vdTiledOffset vdOffsetInTiles(vdContourGroup& group, double distance, const vdOf
         return vdTiledOffset::Failed;
 
     std::vector<double> xs, ys;
-    if (!PlaceBorders(grid, rings, std::min(shift, 0.1 * std::min(grid.width, grid.height)), 0.01 * tol, xs, ys))
+    if (!PlaceBorders(grid, rings, std::min(shift, 0.1 * std::min(grid.width, grid.height)), 0.01 * tol, xs, ys,
+                      progress))
         return vdTiledOffset::Whole;
 
     // Each tile keeps what lies inside its borders.

@@ -2,27 +2,69 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "geometry/vdContour.h"
+#include "geometry/vdRegionRunner.h"
 
 namespace {
+// Where the flattened points go: the first point of a later span repeats the previous end, so it
+// is kept only as the contour's very first point.
 struct Collector {
-    std::vector<gePoint2>* points;  // null on the counting pass
-    size_t count = 0;
+    std::vector<gePoint2>* points;
+    bool keepFirst;
 };
 
 bool CollectContourPoint(const gePoint3& p, int code, const vdSpan*, int, void* user)
 {
     auto* c = static_cast<Collector*>(user);
-    // The first point of a later span repeats the previous end.
-    if (code == vdFlattenFirst && c->count > 0)
+    if (code == vdFlattenFirst && !c->keepFirst)
         return true;
-    if (c->points) {
-        if (c->count >= c->points->size())
-            return false;
-        (*c->points)[c->count] = p.XY();
+    c->keepFirst = false;
+    c->points->push_back(p.XY());
+    return true;
+}
+
+// Spans one worker flattens at a time; a contour of fewer than two blocks is flattened in one go.
+constexpr size_t kFlattenBlock = 8192;
+
+// The contour's flattened points, as its Flatten gives them; false when a span fails. A long
+// contour (the merged offset around a whole drawing) is flattened in blocks of spans side by side
+// and the blocks' points joined in order.
+bool FlattenContour(const vdContour& contour, double tol, std::vector<gePoint2>& points)
+{
+    if (static_cast<size_t>(contour.GetSpanCount()) < 2 * kFlattenBlock) {
+        Collector all{&points, true};
+        return contour.Flatten(CollectContourPoint, &all, false, tol);
     }
-    ++c->count;
+    if (tol <= 0.0 || contour.IsPoint())
+        return false;
+    const std::vector<const vdSpan*> spans(contour.GetSpans().begin(), contour.GetSpans().end());
+    const size_t blocks = (spans.size() + kFlattenBlock - 1) / kFlattenBlock;
+    std::vector<std::vector<gePoint2>> parts(blocks);
+    std::vector<char> flattened(blocks, 0);
+    vdRunBlocks(
+        spans.size(), kFlattenBlock,
+        [&](size_t begin, size_t end, bool) {
+            Collector part{&parts[begin / kFlattenBlock], begin == 0};
+            try {
+                for (size_t k = begin; k < end; ++k)
+                    if (!spans[k]->Flatten(CollectContourPoint, &part, false, tol))
+                        return;
+            } catch (const std::bad_alloc&) {
+                return;
+            }
+            flattened[begin / kFlattenBlock] = 1;
+        },
+        nullptr, false);
+    if (std::find(flattened.begin(), flattened.end(), 0) != flattened.end())
+        return false;
+    size_t total = 0;
+    for (const auto& part : parts)
+        total += part.size();
+    points.reserve(total);
+    for (const auto& part : parts)
+        points.insert(points.end(), part.begin(), part.end());
     return true;
 }
 }  // namespace
@@ -40,12 +82,10 @@ void vdPointInContourTester::Build(const vdContour* contour, double tol)
     m_tolerance = tol;
     if (tol <= 0.0)
         return;
-    Collector counter{nullptr};
-    if (!contour->Flatten(CollectContourPoint, &counter, false, tol) || counter.count == 0)
-        return;
-    std::vector<gePoint2> points(counter.count);
-    Collector writer{&points};
-    if (!contour->Flatten(CollectContourPoint, &writer, false, tol) || writer.count != points.size())
+    // One flattening, the points kept as they come (the flattening is what a long contour's
+    // tester costs).
+    std::vector<gePoint2> points;
+    if (!FlattenContour(*contour, tol, points) || points.empty())
         return;
     m_points = std::move(points);
     for (const gePoint2& p : m_points)

@@ -87,6 +87,32 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
     return first;
 }
 
+bool vdRunBlocks(size_t count, size_t block, const std::function<void(size_t, size_t, bool)>& work,
+                 vdProgress* progress, bool cancellable)
+{
+    if (count == 0)
+        return true;
+    block = std::max<size_t>(block, 1);
+    const size_t blocks = (count + block - 1) / block;
+    utThreadPool& pool = utThreadPool::Shared();
+    if (blocks < 2 || pool.ThreadCount() < 2 || utThreadPool::InTask()) {
+        work(0, count, false);
+        return true;
+    }
+    return pool.Run(
+        static_cast<int>(blocks),
+        [&](int b) {
+            const size_t begin = static_cast<size_t>(b) * block;
+            work(begin, std::min(count, begin + block), true);
+        },
+        [progress, cancellable] {
+            if (progress)
+                return progress->Update() || !cancellable;
+            vdProgress::Beat();
+            return !cancellable || !vdProgress::CancelRequested();
+        });
+}
+
 std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdContourGroup*(int)>& make,
                                               vdProgress* progress)
 {
@@ -146,14 +172,27 @@ std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return boxes[a].minX < boxes[b].minX || (boxes[a].minX == boxes[b].minX && a < b);
     });
-    for (size_t k = 0; k < order.size(); ++k) {
-        const geBox2& a = boxes[order[k]];
-        for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
-            const geBox2& b = boxes[order[m]];
-            if (b.minY <= a.maxY && a.minY <= b.maxY)
-                unite(order[k], order[m]);
-        }
-    }
+    // The pairs that meet are found side by side (each block of boxes keeps its own) and joined
+    // afterwards: the clusters, named by their first contours, do not depend on the order.
+    constexpr size_t kSweepBlock = 4096;
+    std::vector<std::vector<std::pair<size_t, size_t>>> meets((order.size() + kSweepBlock - 1) / kSweepBlock);
+    vdRunBlocks(
+        order.size(), kSweepBlock,
+        [&](size_t begin, size_t end, bool) {
+            std::vector<std::pair<size_t, size_t>>& found = meets[begin / kSweepBlock];
+            for (size_t k = begin; k < end; ++k) {
+                const geBox2& a = boxes[order[k]];
+                for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
+                    const geBox2& b = boxes[order[m]];
+                    if (b.minY <= a.maxY && a.minY <= b.maxY)
+                        found.emplace_back(order[k], order[m]);
+                }
+            }
+        },
+        nullptr, false);
+    for (const auto& found : meets)
+        for (const auto& [a, b] : found)
+            unite(a, b);
     std::vector<std::unique_ptr<vdContourGroup>> clusters;
     std::vector<size_t> slot(n, n);
     for (size_t i = 0; i < n; ++i) {

@@ -23,6 +23,17 @@ int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* pr
 std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdContourGroup*(int)>& make,
                                               vdProgress* progress);
 
+// Runs work(begin, end, sideBySide) over [0, count) in blocks of `block` items: on the program's
+// pool when there is more than one block and more than one thread, else once over everything on
+// the calling thread (sideBySide false: the work may pump the bar itself, as a plain loop would).
+// Side by side a block must not touch the window (it asks utThreadPool::StopRequested() to stop
+// early), each block writes only its own items' slots, and the calling thread moves the bar on
+// meanwhile: progress's when given, else the running operation's. False when the user cancelled
+// while blocks ran side by side (the blocks not yet started did not run); work that must not be
+// left half done is not cancellable, and always runs to its end.
+bool vdRunBlocks(size_t count, size_t block, const std::function<void(size_t, size_t, bool)>& work,
+                 vdProgress* progress, bool cancellable = true);
+
 // Splits a group into clusters that an offset of up to `reach` (world units) computes apart:
 // contours whose boxes, grown by reach, touch or overlap (nested ones among them) share a
 // cluster. Clusters come in the order of their first contour and keep the group's order

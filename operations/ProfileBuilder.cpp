@@ -81,6 +81,9 @@ bool GatherProfileVectors(BramlexCadDoc& doc, const uiNoticePresenter& presenter
     if (record.m_type != mcProfileOnVector) {
         // The probe leaves out its duplicates here, where they can be counted.
         GroupPtr probe(doc.ContoursFromEntityGroup(gathered.vectors.get(), nullptr, false, false, false));
+        // Every contour's extents and area are asked for below and again by the offsetting.
+        if (probe)
+            probe->CacheMeasures();
         const double tolerance = doc.GetDuplicateTolerance();
         const int duplicates = probe && tolerance > 0.0 ? probe->RemoveDuplicates(tolerance) : 0;
         hasClosed = probe && probe->CountOpen() < probe->GetCount();

@@ -11,6 +11,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdTabLineSpan.h"
 #include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "tools/mcTool.h"
@@ -415,11 +416,11 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
     mcRampingData ramp = ramping;
     if (!ramp.m_doRamping && !fluting && CanBuildSideBySide(work)) {
         // Without ramps the contours are not changed by their moves: the first pass only places
-        // the starts, and each contour's moves can be made apart and joined in order.
+        // the starts, and each contour's moves can be made apart and joined in order. (Placed
+        // once: placing them again from the same ends finds every start where it is.)
         PlaceStarts(work, optimiseStarts);
         if (cutContours)
             *cutContours = work.Clone();
-        PlaceStarts(work, optimiseStarts);
         std::vector<uint8_t> moves = BuildMovesSideBySide(work, ramp);
         if (moves.size() <= static_cast<size_t>(mcMinMoveBufferSize)) {
             if (cutContours) {
@@ -538,24 +539,28 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
         int place = -1;  // where its bytes start in the block; -1 when the join made them itself
     };
     std::vector<Piece> pieces(list.size());
-    // The bar of the running operation moves on while the pieces are measured and written.
-    const auto beat = [] {
-        vdProgress::Beat();
-        return true;
-    };
-    utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
-        vdContour& c = *list[static_cast<size_t>(i)];
-        if (c.IsEmpty())
-            return;
-        Piece& piece = pieces[static_cast<size_t>(i)];
-        Build b(*this, nullptr, noRamp, false, false);
-        SetTolerances(b);
-        piece.entry = b.AfterLink(b.Above(c));
-        b.current = piece.entry;
-        b.CutFromAbove(c, depths);
-        piece.size = b.offset;
-        piece.exit = b.current;
-    }, beat);
+    // The pieces are measured and written in blocks of contours, a block to a worker (a task of
+    // the pool for each contour of a big job cost more than the contour's moves); the bar of the
+    // running operation moves on meanwhile.
+    constexpr size_t kPieceBlock = 64;
+    vdRunBlocks(
+        list.size(), kPieceBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t i = begin; i < end; ++i) {
+                vdContour& c = *list[i];
+                if (c.IsEmpty())
+                    continue;
+                Piece& piece = pieces[i];
+                Build b(*this, nullptr, noRamp, false, false);
+                SetTolerances(b);
+                piece.entry = b.AfterLink(b.Above(c));
+                b.current = piece.entry;
+                b.CutFromAbove(c, depths);
+                piece.size = b.offset;
+                piece.exit = b.current;
+            }
+        },
+        nullptr, false);
 
     // The links joined with the pieces, once measuring and once writing. A link that leaves the
     // tool elsewhere (the previous contour ended right above this one's start) makes that
@@ -592,20 +597,25 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     // Each piece written where the join left room for it: the same decisions as when it was
     // measured, so it fills exactly that room.
     std::vector<char> fits(list.size(), 1);
-    utThreadPool::Shared().Run(static_cast<int>(list.size()), [&](int i) {
-        const Piece& piece = pieces[static_cast<size_t>(i)];
-        if (piece.place < 0)
-            return;
-        vdContour& c = *list[static_cast<size_t>(i)];
-        mcMoveCursor window(cursor, piece.place, piece.size);
-        Build b(*this, &window, noRamp, false, false);
-        SetTolerances(b);
-        b.offset = piece.place;
-        b.current = piece.entry;
-        b.CutFromAbove(c, depths);
-        fits[static_cast<size_t>(i)] = b.offset == piece.place + piece.size && !window.Overflowed() &&
-                                       SameBits(b.current, piece.exit);
-    }, beat);
+    vdRunBlocks(
+        list.size(), kPieceBlock,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t i = begin; i < end; ++i) {
+                const Piece& piece = pieces[i];
+                if (piece.place < 0)
+                    continue;
+                vdContour& c = *list[i];
+                mcMoveCursor window(cursor, piece.place, piece.size);
+                Build b(*this, &window, noRamp, false, false);
+                SetTolerances(b);
+                b.offset = piece.place;
+                b.current = piece.entry;
+                b.CutFromAbove(c, depths);
+                fits[i] = b.offset == piece.place + piece.size && !window.Overflowed() &&
+                          SameBits(b.current, piece.exit);
+            }
+        },
+        nullptr, false);
     if (std::find(fits.begin(), fits.end(), 0) != fits.end())
         return {};
     return std::move(cursor.Data());

@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "drawing/tests/DrawingFixtures.h"
+#include "drawing/vcCadContour.h"
+#include "drawing/vcCadLayer.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadObjectIndex.h"
@@ -13,6 +15,7 @@
 #include "geometry/vdProgress.h"
 #include "geometry/tests/StepCountingBar.h"
 #include "platform/tests/ArchiveBytes.h"
+#include "util/utThreadPool.h"
 
 using namespace archive_bytes;
 
@@ -237,6 +240,38 @@ TEST(veEntityGroup, ContoursOfTheNamedObjectsAreGathered)
     }
 }
 
+
+// The copies of many plain contours are made side by side, the other objects add theirs in their
+// place: the contours come in the group's order, each with its object's UUID and shape.
+TEST(veEntityGroup, ManyPlainContoursAreCopiedSideBySideInTheGroupsOrder)
+{
+    utThreadPool::SetSharedThreadCount(4);
+    Drawing drawing(5);
+    std::vector<vcCadObject*> objects;
+    for (int i = 0; i < 5000; ++i) {
+        auto* contour = new vdContour(1, 0.001);
+        contour->AddLine(gePoint2(i, 0), gePoint2(i, 1));
+        auto* object = new vcCadContour(contour);
+        drawing.layers.GetLayer(0)->AddObject(object, true);
+        objects.push_back(object);
+        if (i % 1000 == 500)
+            objects.push_back(drawing.objects[static_cast<size_t>(i / 1000)]);
+    }
+    veEntityGroup group;
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        group.AddGuid((*it)->GetGuid());
+    vdContourGroup contours;
+    bool allMarked = true;
+    ASSERT_TRUE(veAddGroupContours(group, &drawing.layers, &contours, 0.01, &allMarked));
+    ASSERT_EQ(contours.GetCount(), static_cast<int>(objects.size()));
+    auto object = objects.rbegin();
+    for (const vdContour* c : contours.GetContours()) {
+        ASSERT_TRUE(utIsEqualUuid(c->GetUuid(), (*object)->GetGuid()));
+        EXPECT_EQ(c->GetStartPoint(), (*object)->GetContour()->GetStartPoint());
+        ++object;
+    }
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
 
 // Gathering the contours of a big selection moves the running operation's bar every few hundred
 // objects, and its Cancel stops the gathering.

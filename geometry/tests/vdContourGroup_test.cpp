@@ -10,6 +10,7 @@
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdLineSpan.h"
 #include "platform/CArchive.h"
+#include "util/utThreadPool.h"
 
 namespace vdContourGroup_test {
 
@@ -144,6 +145,63 @@ TEST(vdContourGroup, Measures)
     geBox2 box;
     g.AddExtentsTo(box);
     EXPECT_EQ(box, geBox2({0, 0}, {10, 5}));
+}
+
+// A big group is measured in blocks side by side: every contour, in every block, keeps its own
+// extents and area (a span moved behind the contour's back afterwards is not seen).
+TEST(vdContourGroup, CacheMeasuresKeepsEveryContoursOwnExtentsAndArea)
+{
+    utThreadPool::SetSharedThreadCount(4);
+    vdContourGroup g;
+    constexpr int kSquares = 5000;
+    for (int i = 0; i < kSquares; ++i)
+        g.AddContour(Square(3.0 * (i % 100), 3.0 * (i / 100), 1.0 + 0.001 * i));
+    g.CacheMeasures();
+    int i = 0;
+    for (vdContour* c : g.GetContours()) {
+        c->GetLastSpan()->SetEnd(gePoint3(-50.0, -50.0, 0.0));
+        const double side = 1.0 + 0.001 * i;
+        const geBox2& box = c->GetExtents();
+        EXPECT_DOUBLE_EQ(box.minX, 3.0 * (i % 100)) << "contour " << i;
+        EXPECT_DOUBLE_EQ(box.maxY, 3.0 * (i / 100) + side) << "contour " << i;
+        EXPECT_NEAR(c->GetSignedArea(), side * side, 1e-9) << "contour " << i;
+        ++i;
+    }
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
+
+// A big group is copied, turned round, raised and rid of its duplicates in blocks side by side:
+// every contour in its place.
+TEST(vdContourGroup, CloneReverseSetZAndDuplicatesOfABigGroupKeepEveryContourInItsPlace)
+{
+    utThreadPool::SetSharedThreadCount(4);
+    vdContourGroup g;
+    constexpr int kSquares = 5000;
+    for (int i = 0; i < kSquares; ++i) {
+        g.AddContour(Square(3.0 * (i % 100), 3.0 * (i / 100), 1.0));
+        g.GetContours().back()->SetId(i);
+    }
+    GroupPtr copy(g.Clone());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(Ids(*copy), Ids(g));
+    copy->Reverse();
+    int i = 0;
+    for (const vdContour* c : copy->GetContours()) {
+        EXPECT_TRUE(c->IsClockwise()) << "contour " << i;
+        EXPECT_EQ(c->GetStartPoint().XY(), gePoint2(3.0 * (i % 100), 3.0 * (i / 100))) << "contour " << i;
+        ++i;
+    }
+    copy->SetZ(2.5);
+    for (const vdContour* c : copy->GetContours())
+        EXPECT_EQ(c->GetEndPoint().z, 2.5) << "contour " << c->GetId();
+    // Every seventh square again: the repeats go, the first of each pair stays.
+    for (int k = 0; k < kSquares; k += 7) {
+        copy->AddContour(Square(3.0 * (k % 100), 3.0 * (k / 100), 1.0));
+        copy->GetContours().back()->SetId(kSquares + k);
+    }
+    EXPECT_EQ(copy->RemoveDuplicates(0.001), (kSquares + 6) / 7);
+    EXPECT_EQ(Ids(*copy), Ids(g));
+    utThreadPool::SetSharedThreadCount(utThreadCount());
 }
 
 TEST(vdContourGroup, RemoveDuplicates)

@@ -1,19 +1,24 @@
 #include "geometry/vdContourGroupList.h"
 #include "geometry/vdContourTree.h"
 #include "geometry/vdContourTreeLinker.h"
+#include "geometry/mcSequencingData.h"
+#include "geometry/mcTPO_Segment.h"
 #include "geometry/vdProgress.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
+#include "util/utThreadPool.h"
 #include "vdNestingTestShapes.h"
 #include "geometry/tests/StepCountingBar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vdContourTree_test {
 
@@ -65,6 +70,56 @@ std::unique_ptr<vdContourGroup> SquareHoleIsland()
     g->AddContour(Square(0, 0, 10, false, 0)); // a
     g->AddContour(Square(0, 0, 5, false, 1));  // b
     return g;
+}
+
+struct PoolSize {
+    explicit PoolSize(int threads) { utThreadPool::SetSharedThreadCount(threads); }
+    ~PoolSize() { utThreadPool::SetSharedThreadCount(utThreadCount()); }
+};
+
+// count diamonds of many sizes scattered over a field so that their boxes overlap and they nest
+// many levels deep, every other one given clockwise; contour i has id i.
+std::unique_ptr<vdContourGroup> DiamondField(int count, double field, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> centre(0, field), size(0.5, 30);
+    auto g = std::make_unique<vdContourGroup>(true);
+    for (int i = 0; i < count; ++i) {
+        const double cx = centre(random), cy = centre(random), h = size(random), turn = i % 2 ? 1.0 : -1.0;
+        auto* c = new vdContour(i, 0.001);
+        c->MoveTo(cx, cy - h);
+        c->LineTo(cx + turn * h, cy);
+        c->LineTo(cx, cy + h);
+        c->LineTo(cx - turn * h, cy);
+        c->LineTo(cx, cy - h);
+        g->AddContour(c);
+    }
+    return g;
+}
+
+// What a built tree says of each contour: its parent's id (-1 the root) and its sense, and the
+// order of the walk.
+struct Nesting {
+    std::vector<int> parents;
+    std::vector<bool> clockwise;
+    std::string walk;
+    bool operator==(const Nesting&) const = default;
+};
+
+Nesting NestingOf(vdContourGroup& g)
+{
+    Nesting n;
+    vdContourTree tree(&g, false, true, true, 0.001, nullptr);
+    EXPECT_FALSE(tree.IsError());
+    for (int i = 0; i < tree.GetNodeCount(); ++i) {
+        const vdContourTreeNode* parent = tree.GetNode(i)->GetParent();
+        n.parents.push_back(parent && parent->GetContour() ? parent->GetContour()->GetId() : -1);
+        n.clockwise.push_back(tree.GetNode(i)->GetContour()->IsClockwise());
+    }
+    Recorder walk;
+    tree.Visit(walk, true);
+    n.walk = walk.log;
+    return n;
 }
 
 } // namespace
@@ -298,6 +353,98 @@ TEST(vdContourTree, LinkerTiesOffsetsToTheirSources)
     EXPECT_TRUE(inward.HasUnmatched()) << "the outward offset has no source around it";
 }
 
+// Thousands of offsets are tied to their sources side by side once the walk is through: each takes
+// its own source's index and starts next to its start.
+TEST(vdContourTree, LinkerTiesThousandsOfOffsetsEachToItsOwnSource)
+{
+    PoolSize four(4);
+    constexpr int kPairs = 5000;
+    vdContourGroup g(true);
+    std::vector<vdContour*> offsets;
+    for (int i = 0; i < kPairs; ++i) {
+        const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
+        vdContour* source = Square(x, y, 4, true, 0);
+        source->SetGroupIndex(i);
+        vdContour* offset = Square(x, y, 5, true, 7);
+        offset->SetStartNearest({x + 5, y + 5});  // the corner away from the source's start
+        g.AddContour(source);
+        g.AddContour(offset);
+        offsets.push_back(offset);
+    }
+    vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+    ASSERT_FALSE(tree.IsError());
+    vdContourTreeLinker linker(7, true, true);
+    ASSERT_TRUE(tree.Visit(linker, true));
+    EXPECT_EQ(linker.GetLinkedCount(), kPairs);
+    for (int i = 0; i < kPairs; ++i) {
+        const double x = 20.0 * (i % 100), y = 20.0 * (i / 100);
+        EXPECT_EQ(offsets[i]->GetGroupIndex(), i);
+        EXPECT_EQ(offsets[i]->GetStartPoint().XY(), gePoint2(x - 5, y - 5)) << "offset " << i;
+    }
+}
+
+// A node takes a new order of exactly its children; a list with a stranger, a child twice or one
+// missing is refused and leaves the order as it was, and a refusal leaves nothing behind.
+TEST(vdContourTree, SetChildrenTakesOnlyAnOrderOfExactlyTheChildren)
+{
+    vdContourTreeNode parent, other, a, b, c, stranger;
+    for (vdContourTreeNode* n : {&a, &b, &c})
+        n->SetParent(&parent);
+    stranger.SetParent(&other);
+    auto order = [&] {
+        std::string names;
+        for (vdContourTreeNode* n = parent.GetFirstChild(); n; n = n->GetNext())
+            names += n == &a ? 'a' : n == &b ? 'b' : n == &c ? 'c' : '?';
+        return names;
+    };
+    struct Case {
+        const char* what;
+        std::vector<vdContourTreeNode*> children;
+        bool taken;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a stranger", {&c, &stranger, &a}, false, "abc"},
+        {"a child twice", {&c, &c, &a}, false, "abc"},
+        {"one missing", {&c, &a}, false, "abc"},
+        {"a new order", {&c, &a, &b}, true, "cab"},
+        {"after a refusal, the same order again", {&c, &a, &b}, true, "cab"},
+        {"and back", {&a, &b, &c}, true, "abc"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(parent.SetChildren(k.children.data(), static_cast<int>(k.children.size())), k.taken);
+        EXPECT_EQ(order(), k.after);
+        EXPECT_EQ(parent.GetLastChild(), k.after[2] == 'a' ? &a : k.after[2] == 'b' ? &b : &c);
+    }
+}
+
+// The segments of a node with thousands of children are made side by side: the children come in
+// the order one thread gives, with the group's order as the reference and without.
+TEST(vdContourTree, OrderingThousandsOfChildrenSideBySideGivesTheOrderOfOneThread)
+{
+    vdContourGroup g(true);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> place(0, 2000);
+    for (int i = 0; i < 9000; ++i)
+        g.AddContour(Square(place(random), place(random), 0.5, true, i));
+    mcSequencingData keep, grid;
+    keep.SetOption(mcSeqKeepOrder, true);
+    grid.SetDefaultOptions(0);
+    for (const mcSequencingData* data : {&keep, &grid}) {
+        std::vector<int> orders[2];
+        for (int run = 0; run < 2; ++run) {
+            PoolSize threads(run == 0 ? 1 : 4);
+            vdContourTree tree(&g, false, false, false, 0.001, nullptr);
+            ASSERT_TRUE(tree.OrderBySequence(*data, {0, 0, 0}));
+            for (vdContourTreeNode* n = tree.GetRoot()->GetFirstChild(); n; n = n->GetNext())
+                orders[run].push_back(n->GetContour()->GetId());
+        }
+        ASSERT_GT(orders[0].size(), 8000u);
+        EXPECT_TRUE(orders[0] == orders[1]);
+    }
+}
+
 TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverlappingBoxes)
 {
     // Diamonds of many sizes scattered so that their boxes overlap everywhere: a box that holds a
@@ -346,6 +493,49 @@ TEST(vdContourTree, EachContourNestsInTheSmallestContourAroundItsStartAmongOverl
     EXPECT_GT(nested, 100) << "the field nests enough contours to tell";
 }
 
+// A big group is nested in blocks side by side; the tree, the walk and the senses are those the
+// nesting on one thread gives.
+TEST(vdContourTree, ABigGroupNestsSideBySideAsOnOneThread)
+{
+    constexpr int kDiamonds = 3 * 4096 + 700;
+    const std::unique_ptr<vdContourGroup> field = DiamondField(kDiamonds, 1500.0, 11);
+    Nesting alone, sideBySide;
+    {
+        PoolSize one(1);
+        std::unique_ptr<vdContourGroup> g(field->Clone());
+        alone = NestingOf(*g);
+    }
+    {
+        PoolSize four(4);
+        std::unique_ptr<vdContourGroup> g(field->Clone());
+        sideBySide = NestingOf(*g);
+    }
+    ASSERT_EQ(alone.parents.size(), static_cast<size_t>(kDiamonds));
+    EXPECT_GT(std::count_if(alone.parents.begin(), alone.parents.end(), [](int p) { return p >= 0; }), 1000)
+        << "the field nests enough contours to tell";
+    EXPECT_EQ(std::count(alone.clockwise.begin(), alone.clockwise.end(), true) > 0, true);
+    EXPECT_TRUE(alone.parents == sideBySide.parents);
+    EXPECT_TRUE(alone.clockwise == sideBySide.clockwise);
+    EXPECT_TRUE(alone.walk == sideBySide.walk);
+}
+
+// Side by side the nesting still stops at the operation's Cancel, with an error.
+TEST(vdContourTree, ABigGroupNestingSideBySideStopsAtTheCancel)
+{
+    PoolSize four(4);
+    const std::unique_ptr<vdContourGroup> field = DiamondField(3 * 4096, 1500.0, 5);
+    vdProgress::SetBarMaker(&StepCountingBar::Make);
+    StepCountingBar::updates = 0;
+    {
+        vdProgress progress(L"Pocket");
+        // Pressed while the nodes are made, before any block runs.
+        StepCountingBar::cancelAt = StepCountingBar::updates + 3;
+        vdContourTree tree(field.get(), false, true, true, 0.001, nullptr);
+        EXPECT_TRUE(tree.IsError());
+    }
+    StepCountingBar::cancelAt = -1;
+    vdProgress::SetBarMaker(nullptr);
+}
 
 // Nesting a big drawing takes seconds before any region is cleared: the operation's bar must move
 // all along (every few hundred contours at each stage), and its Cancel end the nesting.

@@ -7,6 +7,7 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdPointInContourTester.h"
+#include "util/utThreadPool.h"
 
 namespace vdPointInContourTester_test {
 
@@ -72,6 +73,39 @@ constexpr double kAnswerSeconds = 60.0;
 #else
 constexpr double kAnswerSeconds = 5.0;
 #endif
+
+// A contour of tens of thousands of spans is flattened in blocks side by side: the tester holds
+// the points of the contour's own flattening, each joint once, in order.
+TEST(vdPointInContourTester, ALongContourFlattenedSideBySideHoldsItsOwnPoints)
+{
+    utThreadPool::SetSharedThreadCount(4);
+    constexpr int kSpans = 40000;
+    constexpr double kTwoPi = 6.283185307179586;
+    auto ring = std::make_unique<vdContour>(1, 0.001);
+    ring->MoveTo(100.0, 0.0);
+    for (int i = 1; i <= kSpans; ++i) {
+        const double a = kTwoPi * i / kSpans;
+        const gePoint2 p = i == kSpans ? gePoint2(100.0, 0.0) : gePoint2(100.0 * std::cos(a), 100.0 * std::sin(a));
+        if (i % 3 == 0)
+            ring->ArcTo(p, i % 2 ? 0.3 : -0.2);
+        else
+            ring->LineTo(p);
+    }
+    std::vector<gePoint2> own;
+    ring->Flatten(
+        [](const gePoint3& p, int code, const vdSpan*, int, void* user) {
+            auto* points = static_cast<std::vector<gePoint2>*>(user);
+            if (code != vdFlattenFirst || points->empty())
+                points->push_back(p.XY());
+            return true;
+        },
+        &own, false, 0.001);
+    vdPointInContourTester tester;
+    tester.Build(ring.get(), 0.001);
+    ASSERT_GT(own.size(), static_cast<size_t>(kSpans));
+    EXPECT_TRUE(tester.GetPoints() == own);
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
 
 TEST(vdPointInContourTester, ALongPolygonAnswersAsAWalkOfEveryEdgeAndQuickly)
 {

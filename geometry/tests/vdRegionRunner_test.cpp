@@ -58,6 +58,28 @@ TEST(vdRegionRunner, ContoursWhoseOffsetsCouldMeetShareACluster)
     EXPECT_TRUE(Clusters(vdContourGroup(), 1.0).empty());
 }
 
+// A big group's meeting boxes are found in blocks side by side: the clusters are those of one
+// thread: pairs of boxes 3 apart, 7 from the next pair, in rows 4 apart.
+TEST(vdRegionRunner, ABigGroupSplitsSideBySideAsOnOneThread)
+{
+    vdContourGroup group;
+    for (int i = 0; i < 12000; ++i) {
+        const double x = 30.0 * (i % 20 / 2) + 13.0 * (i % 2), y = 14.0 * (i / 20);
+        group.AddContour(Box(x, y, x + 10, y + 10));
+    }
+    std::vector<std::vector<int>> alone, sideBySide;
+    {
+        PoolSize one(1);
+        alone = Clusters(group, 1.6);
+    }
+    {
+        PoolSize four(4);
+        sideBySide = Clusters(group, 1.6);
+    }
+    EXPECT_EQ(alone.size(), 6000u);
+    EXPECT_TRUE(alone == sideBySide);
+}
+
 TEST(vdRegionRunner, MessagesComeInOrderUpToTheFirstFailedPiece)
 {
     utScopedMessageResponder responder;

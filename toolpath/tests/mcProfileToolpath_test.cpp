@@ -480,7 +480,8 @@ TEST_F(ProfileToolpath, ArcsUnderATabStayArcsOnEveryPass)
 // Several threads make each contour's moves apart and join them; one thread makes them in one
 // pass. Contours of different lengths (a tab, arcs, open ones), one of which ends a hair beside
 // where the next starts, so that the link to it does not move the tool and its moves start from
-// that end: the bytes and the contours as cut must not depend on the number of threads.
+// that end, and enough circles after them for several blocks of contours: the bytes and the
+// contours as cut must not depend on the number of threads.
 TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
 {
     auto contours = [] {
@@ -508,6 +509,9 @@ TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
         next->LineTo(350, 60);
         next->LineTo(320, 90);
         group->AddContour(next);
+        // Enough circles that the contours are worked on in several blocks.
+        for (int i = 0; i < 150; ++i)
+            group->AddContour(vdContour::CreateCircle(20.0 * (i % 15), 300.0 + 20.0 * (i / 15), 5.0 + 0.01 * i, 0.001, 0));
         return group;
     };
     struct Case {
