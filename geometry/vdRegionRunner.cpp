@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "externallibs/voronoi/vdProgressHook.h"
@@ -173,19 +174,38 @@ std::vector<std::unique_ptr<vdContourGroup>> vdSplitByReach(const vdContourGroup
         return boxes[a].minX < boxes[b].minX || (boxes[a].minX == boxes[b].minX && a < b);
     });
     // The pairs that meet are found side by side (each block of boxes keeps its own) and joined
-    // afterwards: the clusters, named by their first contours, do not depend on the order.
+    // afterwards: the clusters, named by their first contours, do not depend on the order. A block
+    // keeps only the pairs that join two of its own groups so far, so boxes piled on one another
+    // (copies pasted in place) cost no more than one pair per box and not one per pair of boxes.
     constexpr size_t kSweepBlock = 4096;
     std::vector<std::vector<std::pair<size_t, size_t>>> meets((order.size() + kSweepBlock - 1) / kSweepBlock);
     vdRunBlocks(
         order.size(), kSweepBlock,
         [&](size_t begin, size_t end, bool) {
             std::vector<std::pair<size_t, size_t>>& found = meets[begin / kSweepBlock];
+            std::unordered_map<size_t, size_t> up;
+            auto root = [&](size_t i) {
+                for (;;) {
+                    const auto it = up.find(i);
+                    if (it == up.end())
+                        return i;
+                    const auto next = up.find(it->second);
+                    if (next == up.end())
+                        return it->second;
+                    i = it->second = next->second;  // halves the path
+                }
+            };
             for (size_t k = begin; k < end; ++k) {
                 const geBox2& a = boxes[order[k]];
                 for (size_t m = k + 1; m < order.size() && boxes[order[m]].minX <= a.maxX; ++m) {
                     const geBox2& b = boxes[order[m]];
-                    if (b.minY <= a.maxY && a.minY <= b.maxY)
-                        found.emplace_back(order[k], order[m]);
+                    if (b.minY > a.maxY || a.minY > b.maxY)
+                        continue;
+                    const size_t ra = root(order[k]), rb = root(order[m]);
+                    if (ra == rb)
+                        continue;
+                    up[std::max(ra, rb)] = std::min(ra, rb);
+                    found.emplace_back(order[k], order[m]);
                 }
             }
         },

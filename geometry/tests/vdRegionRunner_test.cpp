@@ -80,6 +80,24 @@ TEST(vdRegionRunner, ABigGroupSplitsSideBySideAsOnOneThread)
     EXPECT_TRUE(alone == sideBySide);
 }
 
+// Copies pasted on one another meet every other copy: the blocks keep one pair per copy, not one
+// per pair of copies (20,000 copies would make 200 million), also when the sweep meets them from
+// the last copy to the first.
+TEST(vdRegionRunner, CopiesPiledInOnePlaceMakeOneCluster)
+{
+    vdContourGroup group;
+    for (int i = 0; i < 20000; ++i) {
+        const double x = -0.0001 * i;
+        group.AddContour(Box(x, 0, x + 10, 10));
+    }
+    group.AddContour(Box(100, 0, 110, 10));
+    PoolSize four(4);
+    const std::vector<std::vector<int>> clusters = Clusters(group, 1.0);
+    ASSERT_EQ(clusters.size(), 2u);
+    EXPECT_EQ(clusters[0].size(), 20000u);
+    EXPECT_EQ(clusters[1], std::vector<int>{20000});
+}
+
 TEST(vdRegionRunner, MessagesComeInOrderUpToTheFirstFailedPiece)
 {
     utScopedMessageResponder responder;
