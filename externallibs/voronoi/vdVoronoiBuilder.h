@@ -39,10 +39,9 @@ using namespace boost::polygon;
 // the same order, so the same heap, ties and all. Only the child a sift descends to is picked by
 // arithmetic on the comparison rather than by a branch: in the builder's event queue that pick
 // is a coin toss the processor kept guessing wrong at every level. below(a, b): a belongs under b.
+// Moves value up from the hole at first[hole] to its place.
 template <typename T, typename Below>
-void vdHeapPush(T* first, std::ptrdiff_t size, Below below) {
-  T value = first[size - 1];
-  std::ptrdiff_t hole = size - 1;
+void vdHeapSiftUp(T* first, std::ptrdiff_t hole, const T& value, Below below) {
   std::ptrdiff_t parent = (hole - 1) / 2;
   while (hole > 0 && below(first[parent], value)) {
     first[hole] = first[parent];
@@ -52,13 +51,19 @@ void vdHeapPush(T* first, std::ptrdiff_t size, Below below) {
   first[hole] = value;
 }
 
+template <typename T, typename Below>
+void vdHeapPush(T* first, std::ptrdiff_t size, Below below) {
+  const T value = first[size - 1];
+  vdHeapSiftUp(first, size - 1, value, below);
+}
+
 // Moves the top to first[size - 1] and makes a heap of the rest.
 template <typename T, typename Below>
 void vdHeapPop(T* first, std::ptrdiff_t size, Below below) {
   if (size < 2)
     return;
   const std::ptrdiff_t len = size - 1;
-  T value = first[len];
+  const T value = first[len];
   first[len] = first[0];
   std::ptrdiff_t hole = 0;
   std::ptrdiff_t child = 0;
@@ -73,13 +78,7 @@ void vdHeapPop(T* first, std::ptrdiff_t size, Below below) {
     first[hole] = first[child - 1];
     hole = child - 1;
   }
-  std::ptrdiff_t parent = (hole - 1) / 2;
-  while (hole > 0 && below(first[parent], value)) {
-    first[hole] = first[parent];
-    hole = parent;
-    parent = (hole - 1) / 2;
-  }
-  first[hole] = value;
+  vdHeapSiftUp(first, hole, value, below);
 }
 // GENERAL INFO:
 // The sweepline algorithm implementation to compute Voronoi diagram of
