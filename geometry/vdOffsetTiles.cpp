@@ -367,6 +367,17 @@ bool PlaceBorders(const Grid& grid, const std::vector<std::unique_ptr<vdContourG
     auto found = [](const std::vector<double>& lines) {
         return std::none_of(lines.begin(), lines.end(), [](double v) { return std::isnan(v); });
     };
+    // A tile's rings are read for the borders on both its sides, and a contour makes its extents
+    // when first asked: each tile's are made first, by one thread, before the borders share them.
+    vdRunBlocks(
+        rings.size(), 1,
+        [&](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                if (const vdContourGroup* g = rings[k].get())
+                    for (const vdContour* c : g->GetContours())
+                        c->GetExtents();
+        },
+        progress, false);
     // Short: not cancelled half way.
     vdRunBlocks(xs.size(), 1, each(placeX), progress, false);
     if (!found(xs))
