@@ -126,13 +126,12 @@ bool veAddGroupContours(const veEntityGroup& group, vcCadLayerManager* layers, v
     auto plain = [](vcCadObject* object) { return typeid(*object) == typeid(vcCadContour); };
     constexpr size_t kCopyBlock = 1024;
     std::vector<vdContour*> copies(objects.size(), nullptr);
-    vdRunBlocks(
+    vdRunEach(
         objects.size(), kCopyBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                if (plain(objects[k]))
-                    if (const vdContour* contour = objects[k]->GetContour())
-                        copies[k] = contour->Clone();
+        [&](size_t k) {
+            if (plain(objects[k]))
+                if (const vdContour* contour = objects[k]->GetContour())
+                    copies[k] = contour->Clone();
         },
         nullptr, false);
     for (size_t k = 0; k < objects.size(); ++k) {

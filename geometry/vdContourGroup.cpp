@@ -89,16 +89,14 @@ vdContourGroup* vdContourGroup::Clone() const
     // Each contour copied on its own (side by side for a big group), then listed in order.
     std::vector<std::unique_ptr<vdContour>> copies(list.size());
     std::atomic<bool> failed = false;
-    vdRunBlocks(
+    vdRunEach(
         list.size(), kContourBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k) {
-                if (list[k]->IsEmpty())
-                    continue;
-                copies[k].reset(list[k]->Clone());
-                if (!copies[k])
-                    failed = true;
-            }
+        [&](size_t k) {
+            if (list[k]->IsEmpty())
+                return;
+            copies[k].reset(list[k]->Clone());
+            if (!copies[k])
+                failed = true;
         },
         nullptr, false);
     if (failed)
@@ -147,13 +145,11 @@ void vdContourGroup::CacheMeasures() const
 {
     const std::vector<const vdContour*> list(m_contours.begin(), m_contours.end());
     // A cancel only leaves the rest to be measured when asked.
-    vdRunBlocks(
+    vdRunEach(
         list.size(), kContourBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k) {
-                list[k]->GetExtents();
-                list[k]->GetSignedArea();
-            }
+        [&](size_t k) {
+            list[k]->GetExtents();
+            list[k]->GetSignedArea();
         },
         nullptr);
 }
@@ -188,26 +184,14 @@ void vdContourGroup::SetZ(double z)
 {
     // Each contour on its own: side by side for a big group.
     const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
-    vdRunBlocks(
-        list.size(), kContourBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                list[k]->SetZ(z);
-        },
-        nullptr, false);
+    vdRunEach(list.size(), kContourBlock, [&](size_t k) { list[k]->SetZ(z); }, nullptr, false);
 }
 
 void vdContourGroup::Reverse()
 {
     // Each contour turns on its own: side by side for a big group.
     const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
-    vdRunBlocks(
-        list.size(), kContourBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                list[k]->Reverse();
-        },
-        nullptr, false);
+    vdRunEach(list.size(), kContourBlock, [&](size_t k) { list[k]->Reverse(); }, nullptr, false);
 }
 
 void vdContourGroup::TidyAll()
@@ -340,16 +324,14 @@ int vdContourGroup::RemoveDuplicates(double tol)
     // Each contour's lowest point found on its own (side by side for a big group).
     const std::vector<vdContour*> list(m_contours.begin(), m_contours.end());
     std::vector<Record> records(list.size());
-    vdRunBlocks(
+    vdRunEach(
         list.size(), kContourBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k) {
-                vdContour* c = list[k];
-                const gePoint3 low = c->GetLowestPoint();
-                const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
-                                                               : (low.XY() - reference).Length();
-                records[k] = {low.XY(), gePoint2(), d, c};
-            }
+        [&](size_t k) {
+            vdContour* c = list[k];
+            const gePoint3 low = c->GetLowestPoint();
+            const double d = c->IsEmpty() || low.IsUnset() ? std::numeric_limits<double>::infinity()
+                                                           : (low.XY() - reference).Length();
+            records[k] = {low.XY(), gePoint2(), d, c};
         },
         nullptr, false);
     // Ties keep the list order, so of two repeats the earlier one stays.

@@ -281,10 +281,10 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
     for (size_t j = 0; j < count; ++j)
         if (asked[j])
             testers.push_back(j);
-    const bool built = vdRunBlocks(
+    const bool built = vdRunEach(
         testers.size(), kTesterBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t t = begin; t < end && !utThreadPool::StopRequested(); ++t)
+        [&](size_t t) {
+            if (!utThreadPool::StopRequested())
                 nodeAt(testers[t])->GetTester(m_tolerance, 0.0);
         },
         progress);
@@ -312,13 +312,7 @@ void vdContourTree::Build(bool orient, bool orientNow, vdProgress* progress)
         for (size_t i = 0; i < count; ++i)
             nodeAt(i)->SetParent(parents[i] == kNone ? m_root.get() : nodeAt(parents[i]));
     // The testers were made side by side: they go side by side too.
-    vdRunBlocks(
-        testers.size(), kTesterBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t t = begin; t < end; ++t)
-                nodeAt(testers[t])->FreeTester();
-        },
-        progress, false);
+    vdRunEach(testers.size(), kTesterBlock, [&](size_t t) { nodeAt(testers[t])->FreeTester(); }, progress, false);
     if (!nested) {
         m_error = true;
         return;
@@ -346,12 +340,11 @@ bool vdContourTree::Orient()
     std::vector<std::pair<vdContour*, bool>> senses;
     CollectSenses(m_root->GetFirstChild(), true, senses);
     // Each contour turns on its own: side by side for a big tree.
-    vdRunBlocks(
+    vdRunEach(
         senses.size(), kTreeBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                if (senses[k].first->IsCounterClockwise() != senses[k].second)
-                    senses[k].first->Reverse();
+        [&](size_t k) {
+            if (senses[k].first->IsCounterClockwise() != senses[k].second)
+                senses[k].first->Reverse();
         },
         nullptr, false);
     return true;
@@ -538,17 +531,15 @@ bool vdContourTree::OrderBySequence(const mcSequencingData& data, const mcTPO_Po
                 // The children's segments are made side by side for a node with many.
                 const std::vector<vdContourTreeNode*> children = ChildrenOf(node);
                 std::vector<std::unique_ptr<mcTPO_SegmentContourTreeNode>> wrappers(children.size());
-                vdRunBlocks(
+                vdRunEach(
                     children.size(), kTreeBlock,
-                    [&](size_t begin, size_t end, bool) {
-                        for (size_t k = begin; k < end; ++k) {
-                            auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(children[k]);
-                            if (useReference) {
-                                const auto it = position.find(children[k]->GetContour());
-                                w->m_index = it == position.end() ? -1 : it->second;
-                            }
-                            wrappers[k] = std::move(w);
+                    [&](size_t k) {
+                        auto w = std::make_unique<mcTPO_SegmentContourTreeNode>(children[k]);
+                        if (useReference) {
+                            const auto it = position.find(children[k]->GetContour());
+                            w->m_index = it == position.end() ? -1 : it->second;
                         }
+                        wrappers[k] = std::move(w);
                     },
                     nullptr, false);
                 if (useReference)

@@ -56,17 +56,15 @@ bool vdContourTreeLinker::EndVisit()
     // Offsets in blocks of this many per worker.
     constexpr size_t kTieBlock = 2048;
     // Every offset is tied once the walk is through: not cancelled half way.
-    vdRunBlocks(
+    vdRunEach(
         m_pairs.size(), kTieBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k) {
-                vdContour* contour = m_pairs[k].first;
-                const vdContour* source = m_pairs[k].second;
-                contour->SetUuid(source->GetUuid());
-                contour->SetGroupIndex(source->GetGroupIndex());
-                if (m_setStart && !source->IsEmpty())
-                    contour->SetStartNearest(source->GetStartPoint().XY());
-            }
+        [&](size_t k) {
+            vdContour* contour = m_pairs[k].first;
+            const vdContour* source = m_pairs[k].second;
+            contour->SetUuid(source->GetUuid());
+            contour->SetGroupIndex(source->GetGroupIndex());
+            if (m_setStart && !source->IsEmpty())
+                contour->SetStartNearest(source->GetStartPoint().XY());
         },
         m_progress, false);
     m_pairs.clear();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -358,31 +357,24 @@ bool PlaceBorders(const Grid& grid, const std::vector<std::unique_ptr<vdContourG
                     }
         ys[static_cast<size_t>(j - 1)] = WidestGapMiddle(values, low, high, least);
     };
-    auto each = [](std::function<void(int)> place) {
-        return [place](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                place(static_cast<int>(k) + 1);
-        };
-    };
     auto found = [](const std::vector<double>& lines) {
         return std::none_of(lines.begin(), lines.end(), [](double v) { return std::isnan(v); });
     };
     // A tile's rings are read for the borders on both its sides, and a contour makes its extents
     // when first asked: each tile's are made first, by one thread, before the borders share them.
-    vdRunBlocks(
+    vdRunEach(
         rings.size(), 1,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t k = begin; k < end; ++k)
-                if (const vdContourGroup* g = rings[k].get())
-                    for (const vdContour* c : g->GetContours())
-                        c->GetExtents();
+        [&](size_t k) {
+            if (const vdContourGroup* g = rings[k].get())
+                for (const vdContour* c : g->GetContours())
+                    c->GetExtents();
         },
         progress, false);
-    // Short: not cancelled half way.
-    vdRunBlocks(xs.size(), 1, each(placeX), progress, false);
+    // Short: not cancelled half way. Border n lies between columns (rows) n - 1 and n.
+    vdRunEach(xs.size(), 1, [&](size_t k) { placeX(static_cast<int>(k) + 1); }, progress, false);
     if (!found(xs))
         return false;
-    vdRunBlocks(ys.size(), 1, each(placeY), progress, false);
+    vdRunEach(ys.size(), 1, [&](size_t k) { placeY(static_cast<int>(k) + 1); }, progress, false);
     return found(ys);
 }
 

@@ -34,6 +34,19 @@ std::unique_ptr<vdContourGroup> vdJoinRegions(int count, const std::function<vdC
 bool vdRunBlocks(size_t count, size_t block, const std::function<void(size_t, size_t, bool)>& work,
                  vdProgress* progress, bool cancellable = true);
 
+// vdRunBlocks for work on each item on its own: work(k) for every k of [0, count).
+template <typename Work>
+bool vdRunEach(size_t count, size_t block, Work&& work, vdProgress* progress, bool cancellable = true)
+{
+    return vdRunBlocks(
+        count, block,
+        [&work](size_t begin, size_t end, bool) {
+            for (size_t k = begin; k < end; ++k)
+                work(k);
+        },
+        progress, cancellable);
+}
+
 // Splits a group into clusters that an offset of up to `reach` (world units) computes apart:
 // contours whose boxes, grown by reach, touch or overlap (nested ones among them) share a
 // cluster. Clusters come in the order of their first contour and keep the group's order

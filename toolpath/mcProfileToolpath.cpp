@@ -543,22 +543,20 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     // the pool for each contour of a big job cost more than the contour's moves); the bar of the
     // running operation moves on meanwhile.
     constexpr size_t kPieceBlock = 64;
-    vdRunBlocks(
+    vdRunEach(
         list.size(), kPieceBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t i = begin; i < end; ++i) {
-                vdContour& c = *list[i];
-                if (c.IsEmpty())
-                    continue;
-                Piece& piece = pieces[i];
-                Build b(*this, nullptr, noRamp, false, false);
-                SetTolerances(b);
-                piece.entry = b.AfterLink(b.Above(c));
-                b.current = piece.entry;
-                b.CutFromAbove(c, depths);
-                piece.size = b.offset;
-                piece.exit = b.current;
-            }
+        [&](size_t i) {
+            vdContour& c = *list[i];
+            if (c.IsEmpty())
+                return;
+            Piece& piece = pieces[i];
+            Build b(*this, nullptr, noRamp, false, false);
+            SetTolerances(b);
+            piece.entry = b.AfterLink(b.Above(c));
+            b.current = piece.entry;
+            b.CutFromAbove(c, depths);
+            piece.size = b.offset;
+            piece.exit = b.current;
         },
         nullptr, false);
 
@@ -597,23 +595,21 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
     // Each piece written where the join left room for it: the same decisions as when it was
     // measured, so it fills exactly that room.
     std::vector<char> fits(list.size(), 1);
-    vdRunBlocks(
+    vdRunEach(
         list.size(), kPieceBlock,
-        [&](size_t begin, size_t end, bool) {
-            for (size_t i = begin; i < end; ++i) {
-                const Piece& piece = pieces[i];
-                if (piece.place < 0)
-                    continue;
-                vdContour& c = *list[i];
-                mcMoveCursor window(cursor, piece.place, piece.size);
-                Build b(*this, &window, noRamp, false, false);
-                SetTolerances(b);
-                b.offset = piece.place;
-                b.current = piece.entry;
-                b.CutFromAbove(c, depths);
-                fits[i] = b.offset == piece.place + piece.size && !window.Overflowed() &&
-                          SameBits(b.current, piece.exit);
-            }
+        [&](size_t i) {
+            const Piece& piece = pieces[i];
+            if (piece.place < 0)
+                return;
+            vdContour& c = *list[i];
+            mcMoveCursor window(cursor, piece.place, piece.size);
+            Build b(*this, &window, noRamp, false, false);
+            SetTolerances(b);
+            b.offset = piece.place;
+            b.current = piece.entry;
+            b.CutFromAbove(c, depths);
+            fits[i] = b.offset == piece.place + piece.size && !window.Overflowed() &&
+                      SameBits(b.current, piece.exit);
         },
         nullptr, false);
     if (std::find(fits.begin(), fits.end(), 0) != fits.end())
