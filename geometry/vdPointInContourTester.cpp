@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "geometry/vdContour.h"
 #include "geometry/vdRegionRunner.h"
@@ -47,13 +46,9 @@ bool FlattenContour(const vdContour& contour, double tol, std::vector<gePoint2>&
         spans.size(), kFlattenBlock,
         [&](size_t begin, size_t end, bool) {
             Collector part{&parts[begin / kFlattenBlock], begin == 0};
-            try {
-                for (size_t k = begin; k < end; ++k)
-                    if (!spans[k]->Flatten(CollectContourPoint, &part, false, tol))
-                        return;
-            } catch (const std::bad_alloc&) {
-                return;
-            }
+            for (size_t k = begin; k < end; ++k)
+                if (!spans[k]->Flatten(CollectContourPoint, &part, false, tol))
+                    return;
             flattened[begin / kFlattenBlock] = 1;
         },
         nullptr, false);
