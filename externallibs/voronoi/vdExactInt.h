@@ -75,26 +75,8 @@ public:
     }
     // The operations on nonzero numbers of at most four chunks are done here, inline; zeros and
     // longer numbers go through vdExactInt.cpp.
-    vdExactInt operator+(const vdExactInt& that) const
-    {
-        vdExactInt r;
-        const int sz1 = size(), sz2 = that.size();
-        if (IsShort(sz1) && IsShort(sz2))
-            r.CombineShort(*this, sz1, that, sz2, false);
-        else
-            r.Combine(*this, that, false);
-        return r;
-    }
-    vdExactInt operator-(const vdExactInt& that) const
-    {
-        vdExactInt r;
-        const int sz1 = size(), sz2 = that.size();
-        if (IsShort(sz1) && IsShort(sz2))
-            r.CombineShort(*this, sz1, that, sz2, true);
-        else
-            r.Combine(*this, that, true);
-        return r;
-    }
+    vdExactInt operator+(const vdExactInt& that) const { return Sum(that, false); }
+    vdExactInt operator-(const vdExactInt& that) const { return Sum(that, true); }
     vdExactInt operator*(const vdExactInt& that) const
     {
         vdExactInt r;
@@ -196,6 +178,18 @@ private:
     {
         const uint64_t high = static_cast<uint64_t>(v >> 64);
         return high ? 127 - __builtin_clzll(high) : 63 - __builtin_clzll(static_cast<uint64_t>(v));
+    }
+
+    // *this + that or *this - that.
+    vdExactInt Sum(const vdExactInt& that, bool subtract) const
+    {
+        vdExactInt r;
+        const int sz1 = size(), sz2 = that.size();
+        if (IsShort(sz1) && IsShort(sz2))
+            r.CombineShort(*this, sz1, that, sz2, subtract);
+        else
+            r.Combine(*this, that, subtract);
+        return r;
     }
 
     // a + b or a - b, signs as the library handles them: the magnitudes are added or subtracted,
