@@ -253,6 +253,23 @@ public:
         for (size_t i = 0; i < nItems; ++i)
             visitCells(static_cast<int>(i), [&](int c) { items[fill[c]++] = static_cast<int>(i); });
 
+        // Each item's box: two items whose boxes do not meet can neither cross nor touch, and
+        // most pairs sharing a cell are told apart by it before any orientation is worked out.
+        struct Box {
+            int64_t x0, y0, x1, y1;
+        };
+        std::vector<Box> boxes(nItems);
+        for (size_t i = 0; i < nItems; ++i) {
+            if (i >= m_pieces.size()) {
+                const IP& p = m_pts[isolated[i - m_pieces.size()]];
+                boxes[i] = {p.x, p.y, p.x, p.y};
+                continue;
+            }
+            const IP& a = m_pts[m_pieces[i].p];
+            const IP& b = m_pts[m_pieces[i].q];
+            boxes[i] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        }
+
         std::vector<std::vector<int>> splits(m_pieces.size());
         long made = 0;
         auto split = [&](int piece, int point) {
@@ -270,6 +287,9 @@ public:
                     int u = items[i], v = items[j];
                     if (u >= nPieces && v >= nPieces)
                         continue; // two single points never cross (they are distinct)
+                    const Box &bu = boxes[u], &bv = boxes[v];
+                    if (bu.x1 < bv.x0 || bv.x1 < bu.x0 || bu.y1 < bv.y0 || bv.y1 < bu.y0)
+                        continue;
                     if (u >= nPieces)
                         std::swap(u, v);
                     if (v >= nPieces) {
