@@ -3,10 +3,17 @@
 // heap and giving it back cost the sweep more than a tenth of its time. The pool hands them out
 // of large blocks and keeps the dropped ones for the next, one free list per node size, and
 // gives everything back when the builder goes. One builder, one thread, so no lock.
+//
+// The blocks grow from small ones (a diagram of a few sites takes little) to blocks of the size
+// the large-array allocator keeps for reuse, so the next big diagram finds its nodes' memory
+// already backed instead of faulting in fresh pages.
 #pragma once
 #include <cstddef>
 #include <new>
+#include <utility>
 #include <vector>
+
+#include "util/utLargeAllocator.h"
 
 class vdNodePool {
 public:
@@ -15,8 +22,8 @@ public:
     vdNodePool& operator=(const vdNodePool&) = delete;
     ~vdNodePool()
     {
-        for (void* block : m_blocks)
-            ::operator delete(block);
+        for (const auto& [block, bytes] : m_blocks)
+            utLarge::Free(block, bytes);
     }
 
     void* Allocate(std::size_t bytes)
@@ -28,9 +35,18 @@ public:
             return node;
         }
         if (size.left == 0) {
-            size.next = static_cast<char*>(::operator new(kBlockNodes * size.bytes));
-            m_blocks.push_back(size.next);
-            size.left = kBlockNodes;
+            const std::size_t block = size.blockBytes;
+            size.next = static_cast<char*>(utLarge::Allocate(block));
+            try {
+                m_blocks.emplace_back(size.next, block);
+            } catch (...) {
+                utLarge::Free(size.next, block);
+                size.next = nullptr;
+                throw;
+            }
+            size.left = block / size.bytes;
+            if (size.blockBytes < kLargestBlock)
+                size.blockBytes *= 2;
         }
         void* node = size.next;
         size.next += size.bytes;
@@ -89,7 +105,9 @@ public:
     };
 
 private:
-    static constexpr std::size_t kBlockNodes = 4096;
+    static constexpr std::size_t kFirstBlock = std::size_t(16) << 10;
+    // The smallest block the large-array allocator maps and keeps.
+    static constexpr std::size_t kLargestBlock = utLarge::kThreshold;
     static constexpr std::size_t kAlign = alignof(std::max_align_t);
 
     struct Free {
@@ -97,6 +115,7 @@ private:
     };
     struct Size {
         std::size_t bytes = 0;
+        std::size_t blockBytes = kFirstBlock;
         Free* free = nullptr;
         char* next = nullptr;
         std::size_t left = 0;
@@ -114,5 +133,5 @@ private:
     }
 
     std::vector<Size> m_sizes; // a node size or two
-    std::vector<void*> m_blocks;
+    std::vector<std::pair<void*, std::size_t>> m_blocks;
 };

@@ -31,6 +31,7 @@
 #include "externallibs/voronoi/vdCircleEvent.h"
 #include "externallibs/voronoi/vdNodePool.h"
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
+#include "util/utLargeAllocator.h"
 
 namespace vdVoronoiBuilderDetail {
 using namespace boost::polygon;
@@ -204,8 +205,9 @@ class vdVoronoiBuilder {
  private:
   typedef detail::point_2d<int_type> point_type;
   typedef detail::site_event<int_type> site_event_type;
-  typedef typename std::vector<site_event_type>::const_iterator
-    site_event_iterator_type;
+  // Three sites a segment: tens of megabytes for a big input, on huge pages.
+  typedef utLargeVector<site_event_type> site_events_type;
+  typedef typename site_events_type::const_iterator site_event_iterator_type;
   typedef vdCircleEvent circle_event_type;
   typedef typename VP::template point_comparison_predicate<point_type>
     point_comparison_predicate;
@@ -325,7 +327,7 @@ class vdVoronoiBuilder {
       }
     };
     vdNodePool& pool_;
-    std::vector<entry> c_;
+    utLargeVector<entry> c_;
   };
   typedef std::pair<point_type, beach_line_iterator> end_point_type;
 
@@ -661,7 +663,7 @@ class vdVoronoiBuilder {
     point_comparison_predicate point_comparison;
   };
 
-  std::vector<site_event_type> site_events_;
+  site_events_type site_events_;
   site_event_iterator_type site_event_iterator_;
   std::priority_queue< end_point_type, std::vector<end_point_type>,
                        end_point_comparison > end_points_;

@@ -160,7 +160,7 @@ public:
     void DropDegenerate()
     {
         FlatIndex first(m_pieces.size());
-        std::vector<Piece> kept;
+        utLargeVector<Piece> kept;
         kept.reserve(m_pieces.size());
         for (const Piece& s : m_pieces) {
             if (s.p == s.q)
@@ -243,13 +243,13 @@ public:
             }
         };
 
-        std::vector<int> start(size_t(g) * g + 1, 0);
+        utLargeVector<int> start(size_t(g) * g + 1, 0);
         for (size_t i = 0; i < nItems; ++i)
             visitCells(static_cast<int>(i), [&](int c) { ++start[c + 1]; });
         for (size_t c = 1; c < start.size(); ++c)
             start[c] += start[c - 1];
-        std::vector<int> items(start.back());
-        std::vector<int> fill(start.begin(), start.end() - 1);
+        utLargeVector<int> items(start.back());
+        utLargeVector<int> fill(start.begin(), start.end() - 1);
         for (size_t i = 0; i < nItems; ++i)
             visitCells(static_cast<int>(i), [&](int c) { items[fill[c]++] = static_cast<int>(i); });
 
@@ -258,7 +258,7 @@ public:
         struct Box {
             int64_t x0, y0, x1, y1;
         };
-        std::vector<Box> boxes(nItems);
+        utLargeVector<Box> boxes(nItems);
         for (size_t i = 0; i < nItems; ++i) {
             if (i >= m_pieces.size()) {
                 const IP& p = m_pts[isolated[i - m_pieces.size()]];
@@ -270,12 +270,13 @@ public:
             boxes[i] = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
         }
 
-        std::vector<std::vector<int>> splits(m_pieces.size());
+        // The cuts as found (piece, point); grouped by piece afterwards in the order found.
+        utLargeVector<std::pair<int, int>> splits;
         long made = 0;
         auto split = [&](int piece, int point) {
             const Piece& s = m_pieces[piece];
             if (point != s.p && point != s.q) {
-                splits[piece].push_back(point);
+                splits.emplace_back(piece, point);
                 ++made;
             }
         };
@@ -311,12 +312,25 @@ public:
         if (made == 0)
             return 0;
 
-        std::vector<Piece> rebuilt;
+        utLargeVector<int> cutStart(m_pieces.size() + 1, 0);
+        for (const auto& [piece, point] : splits)
+            ++cutStart[piece + 1];
+        for (size_t k = 1; k < cutStart.size(); ++k)
+            cutStart[k] += cutStart[k - 1];
+        utLargeVector<int> cuts(splits.size());
+        {
+            utLargeVector<int> at(cutStart.begin(), cutStart.end() - 1);
+            for (const auto& [piece, point] : splits)
+                cuts[at[piece]++] = point;
+        }
+
+        utLargeVector<Piece> rebuilt;
         rebuilt.reserve(m_pieces.size() + made);
         for (size_t k = 0; k < m_pieces.size(); ++k) {
             const Piece s = m_pieces[k];
-            std::vector<int>& cut = splits[k];
-            if (cut.empty()) {
+            int* const cut0 = cuts.data() + cutStart[k];
+            int* cut1 = cuts.data() + cutStart[k + 1];
+            if (cut0 == cut1) {
                 rebuilt.push_back(s);
                 continue;
             }
@@ -324,10 +338,11 @@ public:
             auto along = [&](int id) {
                 return i128(m_pts[id].x - a.x) * (b.x - a.x) + i128(m_pts[id].y - a.y) * (b.y - a.y);
             };
-            std::sort(cut.begin(), cut.end(), [&](int l, int r) { return along(l) < along(r); });
-            cut.erase(std::unique(cut.begin(), cut.end()), cut.end());
+            std::sort(cut0, cut1, [&](int l, int r) { return along(l) < along(r); });
+            cut1 = std::unique(cut0, cut1);
             int from = s.p;
-            for (int id : cut) {
+            for (const int* c = cut0; c != cut1; ++c) {
+                const int id = *c;
                 rebuilt.push_back({from, id, s.input, s.arc, s.words, s.turns});
                 from = id;
             }
@@ -373,10 +388,10 @@ public:
     }
 
     vdKitWork& m_work;
-    std::vector<IP> m_pts;
-    std::vector<PointInfo> m_info;
+    utLargeVector<IP> m_pts;
+    utLargeVector<PointInfo> m_info;
     FlatIndex m_index;
-    std::vector<Piece> m_pieces;
+    utLargeVector<Piece> m_pieces;
 };
 
 double Frac(double v) { return v - std::floor(v); }
