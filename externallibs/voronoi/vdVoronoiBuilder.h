@@ -331,10 +331,67 @@ class vdVoronoiBuilder {
   };
   typedef std::pair<point_type, beach_line_iterator> end_point_type;
 
+  // What the order of two sites looks at, beside the site's place: std::sort moves these small
+  // records instead of the sites, and decides most comparisons from them alone. The comparison
+  // is the library's, branch for branch (a point counts as vertical, as is_vertical makes it),
+  // so std::sort sees the same answers and leaves the sites in the same order, ties included.
+  struct site_order_key {
+    int_type x0;
+    int_type y0;
+    std::uint32_t index;
+    bool segment;
+    bool vertical;
+  };
+  struct site_order_comparison {
+    const site_event_type* sites;
+    bool operator()(const site_order_key& lhs, const site_order_key& rhs) const {
+      if (lhs.x0 != rhs.x0)
+        return lhs.x0 < rhs.x0;
+      if (!lhs.segment) {
+        if (!rhs.segment)
+          return lhs.y0 < rhs.y0;
+        if (rhs.vertical)
+          return lhs.y0 <= rhs.y0;
+        return true;
+      }
+      if (rhs.vertical) {
+        if (lhs.vertical)
+          return lhs.y0 < rhs.y0;
+        return false;
+      }
+      if (lhs.vertical)
+        return true;
+      if (lhs.y0 != rhs.y0)
+        return lhs.y0 < rhs.y0;
+      // Two slanted segments from one point: their turn, as the library works it out.
+      return event_comparison_predicate()(sites[lhs.index], sites[rhs.index]);
+    }
+  };
+
+  // Sorts the sites as std::sort with the library's comparison does.
+  void sort_sites() {
+    const std::size_t n = site_events_.size();
+    if (n > 0xffffffffu) {
+      std::sort(site_events_.begin(), site_events_.end(), event_comparison_predicate());
+      return;
+    }
+    utLargeVector<site_order_key> keys(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const site_event_type& site = site_events_[i];
+      keys[i] = {site.x0(), site.y0(), static_cast<std::uint32_t>(i), site.is_segment(),
+                 VP::is_vertical(site)};
+    }
+    std::sort(keys.begin(), keys.end(), site_order_comparison{site_events_.data()});
+    site_events_type sorted;
+    sorted.reserve(n);
+    for (const site_order_key& key : keys)
+      sorted.push_back(site_events_[key.index]);
+    site_events_.swap(sorted);
+  }
+
   void init_sites_queue() {
     // Sort site events.
-    std::sort(site_events_.begin(), site_events_.end(),
-        event_comparison_predicate());
+    sort_sites();
 
     // Remove duplicates.
     site_events_.erase(std::unique(

@@ -380,4 +380,37 @@ TEST(vdVoronoiBuilder, PuttingOffTheExactCircleEventsLeavesTheLibrarysDiagram)
     ExpectSameDiagram<vdVoronoiBuilder<>>(parallel, {});
 }
 
+TEST(vdVoronoiBuilder, SitesOnOneVerticalAndFromOnePointAreOrderedAsTheLibraryOrdersThem)
+{
+    // Squares and a staircase of vertical and horizontal sides, each closing at the point its
+    // first (vertical) side leaves from, so a segment, the point it starts at and the same point
+    // ending another segment all sort at one x and y; slanted fans from shared points; points
+    // alone on the verticals. Which of the equal points is kept names the cells.
+    std::vector<Segment> squares;
+    for (int j = 0; j < 12; ++j)
+        for (int i = 0; i < 12; ++i) {
+            const int x = i * 40 + (j % 3), y = j * 40, w = 10 + (i + j) % 7 * 3, h = 12 + (i * j) % 5 * 4;
+            if ((i + j) % 2 == 0)
+                squares.push_back({x, y, x, y + h});
+            else
+                squares.push_back({x, y + h, x, y});
+            squares.push_back({x, y + h, x + w, y + h});
+            squares.push_back({x + w, y + h, x + w, y});
+            squares.push_back({x + w, y, x, y});
+        }
+    std::vector<std::pair<int, int>> points;
+    for (int k = 0; k < 20; ++k) {
+        const int x = 600 + k * 5, y = 3 * k;
+        squares.push_back({x, y, x, y + 3});
+        squares.push_back({x, y + 3, x + 5, y + 3});
+        points.emplace_back(x, y + 40);
+    }
+    for (int f = 0; f < 6; ++f) {
+        const int cx = 900 + f * 60, cy = 100;
+        for (const auto& [dx, dy] : {std::pair{20, 7}, {20, -9}, {0, 25}, {-20, 3}, {13, 13}, {-11, -19}})
+            squares.push_back({cx, cy, cx + dx, cy + dy});
+    }
+    ExpectSameDiagram<vdVoronoiBuilder<>>(squares, points);
+}
+
 }  // namespace vdVoronoiCtypes_test
