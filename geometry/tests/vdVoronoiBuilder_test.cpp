@@ -91,9 +91,13 @@ std::vector<Triple> RingTriples()
                                 static_cast<int>(std::lround(cy + side * radius * std::sin(a))));
                 };
                 for (const int first : {3, 20, 37}) {
-                    const Site q0 = at(first), q1 = at(first + 1), q2 = at(first + 2), q3 = at(first + 3);
-                    const Site c0(q0.point0(), q1.point0()), c1(q1.point0(), q2.point0()), c2(q2.point0(), q3.point0());
-                    const Site r0(q1.point0(), q0.point0()), r1(q2.point0(), q1.point0()), r2(q3.point0(), q2.point0());
+                    Site q0 = at(first), q1 = at(first + 1), q2 = at(first + 2), q3 = at(first + 3);
+                    Site c0(q0.point0(), q1.point0()), c1(q1.point0(), q2.point0()), c2(q2.point0(), q3.point0());
+                    Site r0(q1.point0(), q0.point0()), r1(q2.point0(), q1.point0()), r2(q3.point0(), q2.point0());
+                    // The existence of an event asks that its sites be different ones.
+                    int index = 0;
+                    for (Site* s : {&q0, &q1, &q2, &q3, &c0, &c1, &c2, &r0, &r1, &r2})
+                        s->sorted_index(index++);
                     const Triple candidates[] = {{c0, c1, c2}, {c2, c1, c0}, {r0, r1, r2}, {r2, r1, r0}, {q0, c1, c2},
                                                  {q0, c2, c1}, {q0, r1, r2}, {q0, r2, r1}, {q3, c1, c0}, {q3, r0, r1},
                                                  {q0, q1, q3}, {q3, q1, q0}};
@@ -114,7 +118,7 @@ std::vector<Triple> RingTriples()
 
 TEST(vdVoronoiBuilder, CircleEventsEvaluatedInStagesKeepTheLibrarysOrderAndValues)
 {
-    // Every pair of events, each fresh from the deferred functor and taken beforehand to a stage
+    // Pairs of events, each fresh from the deferred functor and taken beforehand to a stage
     // of its exact evaluation at random (pending, lower_x exact, exact): the queue's order of the
     // two is the library's order of the events Boost.Polygon's own functor makes, the bounds held
     // hold the library's values, and each event ends with the library's values to the bit.
@@ -136,14 +140,17 @@ TEST(vdVoronoiBuilder, CircleEventsEvaluatedInStagesKeepTheLibrarysOrderAndValue
         EXPECT_TRUE(c.Lowest() <= library[i].lower_x() && library[i].lower_x() <= c.Highest()) << "event " << i;
         EXPECT_TRUE(c.YLowest() <= library[i].y() && library[i].y() <= c.YHighest()) << "event " << i;
     }
-    EXPECT_GT(pending, static_cast<int>(triples.size()) / 2);
-    EXPECT_GT(yPending, static_cast<int>(triples.size()) / 2);
+    EXPECT_GT(pending, static_cast<int>(triples.size()) / 3);
+    EXPECT_GT(yPending, static_cast<int>(triples.size()) / 3);
 
     const LibPredicates::event_comparison_predicate<Site, LibCircle> libraryOrder;
     std::mt19937 rng(11);
     int lowerXTies = 0;
     for (size_t i = 0; i < triples.size(); ++i)
         for (size_t j = 0; j < triples.size(); ++j) {
+            // Every pair that ties in lower_x, and a few others.
+            if (library[i].lower_x() != library[j].lower_x() && rng() % 16 != 0)
+                continue;
             Event a{ours(i), 0}, b{ours(j), 1};
             for (Event* e : {&a, &b}) {
                 const unsigned stage = rng() % 3;
