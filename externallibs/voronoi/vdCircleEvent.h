@@ -22,6 +22,7 @@
 //          http://www.boost.org/LICENSE_1_0.txt)
 #pragma once
 #include <array>
+#include <cstdint>
 #include <cmath>
 
 #include <boost/polygon/detail/voronoi_predicates.hpp>
@@ -31,7 +32,16 @@
 #include "externallibs/voronoi/vdVoronoiCtypes.h"
 
 // A circle event of the builder. While an exact evaluation is pending, x and y hold the floating
-// estimate, and lower_x lies within [Lowest(), Highest()] wherever its exact evaluation puts it.
+// estimate, lower_x lies within [Lowest(), Highest()] and y within [YLowest(), YHighest()]
+// wherever their exact evaluations put them.
+//
+// The exact evaluation comes in two stages, as the builder needs them: the queue's order asks for
+// lower_x (ResolveLowerX, which makes x with it where both are uncertain: they share most of
+// their terms), and for y only where two events' lower_x are the same to the bit and their y
+// bounds overlap (ResolveY): copies of one shape in a column tie in lower_x but lie far apart in
+// y. The event asks for what is left when it is processed (Resolve). Each stage asks the library's exact
+// functor for its own components only, and the functor makes each component alone from the sites,
+// so every value is the one a single evaluation of all of them gives.
 class vdCircleEvent : public boost::polygon::detail::circle_event<double> {
 public:
     using site_type = boost::polygon::detail::site_event<int>;
@@ -39,16 +49,25 @@ public:
     enum Kind : unsigned char { kNone, kPPP, kPPS, kPSS, kSSS };
 
     vdCircleEvent() = default;
-    vdCircleEvent(double x, double y, double lowerX) : Base(x, y, lowerX), m_lowest(lowerX), m_highest(lowerX) {}
+    vdCircleEvent(double x, double y, double lowerX)
+        : Base(x, y, lowerX), m_lowest(lowerX), m_highest(lowerX), m_yLowest(y), m_yHighest(y)
+    {
+    }
 
-    bool IsPending() const { return m_kind != kNone; }
+    // lower_x is not exact yet (it may be exact where only x or y were uncertain: then the
+    // bounds are both lower_x).
+    bool IsPending() const { return m_pendingLowerX; }
+    // y is not exact yet.
+    bool IsYPending() const { return m_cy; }
     double Lowest() const { return m_lowest; }
     double Highest() const { return m_highest; }
+    double YLowest() const { return m_yLowest; }
+    double YHighest() const { return m_yHighest; }
 
     // The estimate is not certain in the components flagged: keep what the exact evaluation
-    // needs. lowerXUlps: the estimate's relative error bound in units of the epsilon.
+    // needs. lowerXUlps, yUlps: the estimates' relative error bounds in units of the epsilon.
     void defer(Kind kind, const site_type& s1, const site_type& s2, const site_type& s3, int index, bool cx, bool cy,
-               bool lowerX, double lowerXUlps)
+               bool lowerX, double lowerXUlps, double yUlps)
     {
         m_kind = kind;
         m_sites = {s1, s2, s3};
@@ -56,53 +75,56 @@ public:
         m_cx = cx;
         m_cy = cy;
         m_lowerX = lowerX;
+        m_pendingLowerX = true;
         const double lx = lower_x();
         if (lowerX) {
-            // Twice the bound (it is a first-order one) and room for the exact side's own error.
-            const double relative = (2.0 * lowerXUlps + kExactUlps) * kEpsilon;
-            if (!(relative < kMostRelative) || lx == 0.0 || !std::isfinite(lx)) {
+            if (!Bounds(lx, lowerXUlps, m_lowest, m_highest)) {
                 Resolve();
                 return;
             }
-            const double width = std::fabs(lx) * relative;
-            m_lowest = lx - width;
-            m_highest = lx + width;
         } else {
             m_lowest = m_highest = lx;
         }
+        if (!cy)
+            m_yLowest = m_yHighest = y();
+        else if (!Bounds(y(), yUlps, m_yLowest, m_yHighest))
+            m_yLowest = -HUGE_VAL, m_yHighest = HUGE_VAL; // a tie in lower_x asks for the exact y
         // The builder checks the centre against vertical segments at once.
         if (cy && (Vertical(s1) || Vertical(s2) || Vertical(s3)))
             Resolve();
     }
 
-    // The exact evaluation, as the library makes it, of what the estimate left uncertain.
+    // lower_x exact, and x with it where it was uncertain too. y stays as it is for three
+    // segments, whose y is a sum of square roots of its own; elsewhere it is made with lower_x,
+    // from the terms they share, for little more than lower_x alone.
+    void ResolveLowerX() const
+    {
+        if (!m_pendingLowerX)
+            return;
+        if (m_lowerX)
+            Evaluate(m_cx, m_cy && m_kind != kSSS, true);
+        auto& self = Self();
+        self.m_pendingLowerX = false;
+        self.m_lowest = self.m_highest = lower_x();
+    }
+
+    // y exact (lower_x may still be pending).
+    void ResolveY() const
+    {
+        if (m_cy)
+            Evaluate(false, true, false);
+        Self().m_yLowest = Self().m_yHighest = y();
+    }
+
+    // Every component exact.
     void Resolve() const
     {
-        if (m_kind == kNone)
-            return;
-        using Exact = boost::polygon::detail::voronoi_predicates<vdVoronoiCtypes>::mp_circle_formation_functor<site_type, Base>;
-        Exact exact;
-        Base c(x(), y(), lower_x());
-        const site_type& s1 = m_sites[0];
-        const site_type& s2 = m_sites[1];
-        const site_type& s3 = m_sites[2];
-        switch (m_kind) {
-        case kPPP: exact.ppp(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
-        case kPPS: exact.pps(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX); break;
-        case kPSS:
-            if (!vdExactCircle::PointSegmentSegment(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX))
-                exact.pss(s1, s2, s3, m_index, c, m_cx, m_cy, m_lowerX);
-            break;
-        case kSSS: vdExactCircle::SegmentSegmentSegment(s1, s2, s3, c, m_cx, m_cy, m_lowerX); break;
-        case kNone: break;
-        }
-        // The event sits in the builder's queue, where nothing is const.
-        auto& self = const_cast<vdCircleEvent&>(*this);
-        self.x(c.x());
-        self.y(c.y());
-        self.lower_x(c.lower_x());
-        self.m_lowest = self.m_highest = c.lower_x();
-        self.m_kind = kNone;
+        if (m_cx || m_cy || m_lowerX)
+            Evaluate(m_cx, m_cy, m_lowerX);
+        auto& self = Self();
+        self.m_pendingLowerX = false;
+        self.m_lowest = self.m_highest = lower_x();
+        self.m_yLowest = self.m_yHighest = y();
     }
 
 private:
@@ -112,12 +134,64 @@ private:
 
     static bool Vertical(const site_type& s) { return s.is_segment() && s.x0() == s.x1(); }
 
+    // Where the exact evaluation of an estimate with the relative error bound ulps puts it: false
+    // when that cannot be told closely enough to be of use.
+    static bool Bounds(double estimate, double ulps, double& lowest, double& highest)
+    {
+        // Twice the bound (it is a first-order one) and room for the exact side's own error.
+        const double relative = (2.0 * ulps + kExactUlps) * kEpsilon;
+        if (!(relative < kMostRelative) || estimate == 0.0 || !std::isfinite(estimate))
+            return false;
+        const double width = std::fabs(estimate) * relative;
+        lowest = estimate - width;
+        highest = estimate + width;
+        return true;
+    }
+
+    // The event sits in the builder's queue, where nothing is const.
+    vdCircleEvent& Self() const { return const_cast<vdCircleEvent&>(*this); }
+
+    // The library's exact evaluation of the components asked for, which are then no longer
+    // uncertain. Components not asked for keep their values, but for what the library writes
+    // along with them (x with lower_x of three points; all three at a centre on the point).
+    void Evaluate(bool cx, bool cy, bool lowerX) const
+    {
+        using Exact = boost::polygon::detail::voronoi_predicates<vdVoronoiCtypes>::mp_circle_formation_functor<site_type, Base>;
+        Exact exact;
+        Base c(x(), y(), lower_x());
+        const site_type& s1 = m_sites[0];
+        const site_type& s2 = m_sites[1];
+        const site_type& s3 = m_sites[2];
+        switch (m_kind) {
+        case kPPP: exact.ppp(s1, s2, s3, c, cx, cy, lowerX); break;
+        case kPPS: exact.pps(s1, s2, s3, m_index, c, cx, cy, lowerX); break;
+        case kPSS:
+            if (!vdExactCircle::PointSegmentSegment(s1, s2, s3, m_index, c, cx, cy, lowerX))
+                exact.pss(s1, s2, s3, m_index, c, cx, cy, lowerX);
+            break;
+        case kSSS: vdExactCircle::SegmentSegmentSegment(s1, s2, s3, c, cx, cy, lowerX, &Self().m_denominator); break;
+        case kNone: break;
+        }
+        auto& self = Self();
+        self.x(c.x());
+        self.y(c.y());
+        self.lower_x(c.lower_x());
+        self.m_cx = self.m_cx && !cx;
+        self.m_cy = self.m_cy && !cy;
+        self.m_lowerX = self.m_lowerX && !lowerX;
+    }
+
     double m_lowest = 0.0;
     double m_highest = 0.0;
+    double m_yLowest = 0.0;
+    double m_yHighest = 0.0;
     std::array<site_type, 3> m_sites;
     Kind m_kind = kNone;
     signed char m_index = 0;
     bool m_cx = false, m_cy = false, m_lowerX = false;
+    bool m_pendingLowerX = false;
+    // The denominator of three segments' centre, made by the first stage for the next.
+    vdExactCircle::Denominator m_denominator;
 };
 
 namespace vdDeferredCirclesDetail {
@@ -182,7 +256,8 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
       if (recompute_c_x || recompute_c_y || recompute_lower_x) {
         c_event.defer(Circle::kPPP, site1, site2, site3, 0,
             recompute_c_x, recompute_c_y, recompute_lower_x,
-            lower_x.dif().ulp() + inv_orientation.ulp() + to_fpt(1.0));
+            lower_x.dif().ulp() + inv_orientation.ulp() + to_fpt(1.0),
+            c_y.dif().ulp() + inv_orientation.ulp() + to_fpt(1.0));
       }
     }
 
@@ -269,7 +344,7 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
       if (recompute_c_x || recompute_c_y || recompute_lower_x) {
         c_event.defer(Circle::kPPS, site1, site2, site3, segment_index,
             recompute_c_x, recompute_c_y, recompute_lower_x,
-            lower_x.dif().ulp());
+            lower_x.dif().ulp(), c_y.dif().ulp());
       }
     }
 
@@ -287,7 +362,7 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
       fpt_type a2 = to_fpt(segm_end2.x()) - to_fpt(segm_start2.x());
       fpt_type b2 = to_fpt(segm_end2.y()) - to_fpt(segm_start2.y());
       bool recompute_c_x, recompute_c_y, recompute_lower_x;
-      fpt_type lower_x_ulp = 0;
+      fpt_type lower_x_ulp = 0, c_y_ulp = 0;
       robust_fpt_type orientation(robust_cross_product(
         static_cast<int_x2_type>(segm_end1.y()) -
         static_cast<int_x2_type>(segm_start1.y()),
@@ -358,6 +433,7 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
         recompute_c_y = c_y.dif().ulp() > static_cast<fpt_type>(ULPS);
         recompute_lower_x = lower_x.dif().ulp() > static_cast<fpt_type>(ULPS);
         lower_x_ulp = lower_x.dif().ulp();
+        c_y_ulp = c_y.dif().ulp();
         c_event =
             circle_type(c_x.dif().fpv(), c_y.dif().fpv(), lower_x.dif().fpv());
       } else {
@@ -461,13 +537,14 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
         recompute_c_y = c_y.dif().ulp() > static_cast<fpt_type>(ULPS);
         recompute_lower_x = lower_x.dif().ulp() > static_cast<fpt_type>(ULPS);
         lower_x_ulp = lower_x.dif().ulp();
+        c_y_ulp = c_y.dif().ulp();
         c_event = circle_type(
             c_x.dif().fpv(), c_y.dif().fpv(), lower_x.dif().fpv());
       }
       if (recompute_c_x || recompute_c_y || recompute_lower_x) {
           c_event.defer(Circle::kPSS, site1, site2, site3, point_index,
               recompute_c_x, recompute_c_y, recompute_lower_x,
-              lower_x_ulp);
+              lower_x_ulp, c_y_ulp);
       }
     }
 
@@ -566,7 +643,7 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
       if (recompute_c_x || recompute_c_y || recompute_lower_x) {
         c_event.defer(Circle::kSSS, site1, site2, site3, 0,
             recompute_c_x, recompute_c_y, recompute_lower_x,
-            lower_x_dif.ulp());
+            lower_x_dif.ulp(), c_y_dif.ulp());
       }
     }
 
@@ -580,7 +657,8 @@ struct Predicates : voronoi_predicates<vdVoronoiCtypes> {
 using vdDeferredPredicates = vdDeferredCirclesDetail::Predicates;
 
 // The order of the builder's events: the library's, asked of the exact values only when the
-// bounds of a pending event cannot tell it.
+// bounds of a pending event cannot tell it. The circle events among themselves are ordered by
+// vdCircleEventKey below.
 struct vdDeferredEventComparison {
     using site_type = boost::polygon::detail::site_event<int>;
     using Library = vdDeferredPredicates::event_comparison_predicate<site_type, vdCircleEvent::Base>;
@@ -588,6 +666,7 @@ struct vdDeferredEventComparison {
 
     bool operator()(const site_type& lhs, const site_type& rhs) const { return Library()(lhs, rhs); }
 
+    // A site against a circle event looks at lower_x alone.
     bool operator()(const site_type& lhs, const vdCircleEvent& rhs) const
     {
         if (rhs.IsPending()) {
@@ -596,7 +675,7 @@ struct vdDeferredEventComparison {
             const UlpCompare::Result low = UlpCompare()(x, rhs.Lowest(), vdDeferredPredicates::ULPS);
             if (low == UlpCompare()(x, rhs.Highest(), vdDeferredPredicates::ULPS))
                 return low == UlpCompare::LESS;
-            rhs.Resolve();
+            rhs.ResolveLowerX();
         }
         return Library()(lhs, static_cast<const vdCircleEvent::Base&>(rhs));
     }
@@ -608,21 +687,96 @@ struct vdDeferredEventComparison {
             const UlpCompare::Result low = UlpCompare()(lhs.Lowest(), x, vdDeferredPredicates::ULPS);
             if (low == UlpCompare()(lhs.Highest(), x, vdDeferredPredicates::ULPS))
                 return low == UlpCompare::LESS;
-            lhs.Resolve();
+            lhs.ResolveLowerX();
         }
         return Library()(static_cast<const vdCircleEvent::Base&>(lhs), rhs);
     }
+};
 
-    bool operator()(const vdCircleEvent& lhs, const vdCircleEvent& rhs) const
+// What the builder's queue sorts its circle events by: the event's address with a copy of what
+// the order looks at (the bounds of lower_x, both lower_x once it is exact; y once it is exact),
+// so sifting reads the heap's own array instead of an event per comparison. The copy is read
+// again after each exact evaluation. Event: the queue's pair of a vdCircleEvent and its node.
+template <class Event>
+struct vdCircleEventKey {
+    static_assert(alignof(Event) >= 4, "two bits of the address say what is pending");
+
+    explicit vdCircleEventKey(Event* e) : tagged(reinterpret_cast<std::uintptr_t>(e)) { load(); }
+    Event* event() const { return reinterpret_cast<Event*>(tagged & ~kTags); }
+    // lower_x is not exact yet.
+    bool pending() const { return tagged & kLowerX; }
+    // y is not exact yet.
+    bool yPending() const { return tagged & kY; }
+    void load() const
     {
-        if (lhs.IsPending() || rhs.IsPending()) {
-            if (lhs.Highest() < rhs.Lowest())
-                return true;
-            if (rhs.Highest() < lhs.Lowest())
-                return false;
-            lhs.Resolve();
-            rhs.Resolve();
-        }
-        return Library()(static_cast<const vdCircleEvent::Base&>(lhs), static_cast<const vdCircleEvent::Base&>(rhs));
+        const vdCircleEvent& c = event()->first;
+        lowest = c.Lowest();
+        highest = c.Highest();
+        tagged &= ~kTags;
+        if (c.IsPending())
+            tagged |= kLowerX;
+        if (c.IsYPending())
+            tagged |= kY;
+        else
+            y = c.y();
     }
+
+    // The event of lhs comes before that of rhs: the library's order of its circle events.
+    static bool Before(const vdCircleEventKey& lhs, const vdCircleEventKey& rhs)
+    {
+        // Apart (or, once exact, different lower_x): decided by the bounds alone, with no branch
+        // on the values.
+        const unsigned less = lhs.highest < rhs.lowest;
+        unsigned decided = less | (rhs.highest < lhs.lowest);
+        // One test of both (the compiler would otherwise branch on each, a guess on every level).
+        __asm__("" : "+r"(decided));
+        if (__builtin_expect(decided, 1))
+            return less;
+        return Tied(lhs, rhs);
+    }
+
+    // The bounds overlap: lower_x exact where it is not yet, and y where the two lower_x are the
+    // same and the bounds of y overlap.
+    static bool Tied(const vdCircleEventKey& lhs, const vdCircleEventKey& rhs)
+    {
+        if (lhs.pending() || rhs.pending()) {
+            if (lhs.highest < rhs.lowest)
+                return true;
+            if (rhs.highest < lhs.lowest)
+                return false;
+            if (lhs.pending()) {
+                lhs.event()->first.ResolveLowerX();
+                lhs.load();
+            }
+            if (rhs.pending()) {
+                rhs.event()->first.ResolveLowerX();
+                rhs.load();
+            }
+        }
+        if (lhs.lowest != rhs.lowest)
+            return lhs.lowest < rhs.lowest;
+        if (lhs.yPending() || rhs.yPending()) {
+            const vdCircleEvent& l = lhs.event()->first;
+            const vdCircleEvent& r = rhs.event()->first;
+            if (l.YHighest() < r.YLowest())
+                return true;
+            if (r.YHighest() < l.YLowest())
+                return false;
+            if (lhs.yPending()) {
+                l.ResolveY();
+                lhs.load();
+            }
+            if (rhs.yPending()) {
+                r.ResolveY();
+                rhs.load();
+            }
+        }
+        return lhs.y < rhs.y;
+    }
+
+    static constexpr std::uintptr_t kLowerX = 1, kY = 2, kTags = 3;
+    mutable double lowest;
+    mutable double highest;
+    mutable double y = 0.0;
+    mutable std::uintptr_t tagged;
 };

@@ -244,7 +244,8 @@ bool vdExactCircle::PointSegmentSegment(const site_type& site1, const site_type&
 }
 
 bool vdExactCircle::SegmentSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
-                                          circle_type& c, bool recomputeX, bool recomputeY, bool recomputeLowerX)
+                                          circle_type& c, bool recomputeX, bool recomputeY, bool recomputeLowerX,
+                                          Denominator* denominator)
 {
     const site_type* sites[3] = {&site1, &site2, &site3};
     Int a[3], b[3], cc[3];
@@ -264,10 +265,17 @@ bool vdExactCircle::SegmentSegmentSegment(const site_type& site1, const site_typ
             out[i] = u[j] * v[k] - u[k] * v[j];
         }
     };
-    Int d[3];
-    cross(a, b, d);
-    RootSum denomPair(d[0], b0, d[1], b1);
-    const double denom = Eval3(denomPair, d[2], b2, product).d();
+    double denom;
+    if (denominator && denominator->known) {
+        denom = denominator->value;
+    } else {
+        Int d[3];
+        cross(a, b, d);
+        RootSum denomPair(d[0], b0, d[1], b1);
+        denom = Eval3(denomPair, d[2], b2, product).d();
+        if (denominator)
+            *denominator = {denom, true};
+    }
 
     if (recomputeY) {
         Int y[3];

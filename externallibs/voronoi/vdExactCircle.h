@@ -23,7 +23,14 @@ public:
     // they are, which the library's own path then takes.
     static bool PointSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
                                     int pointIndex, circle_type& c, bool cx, bool cy, bool lowerX);
-    // The library's sss: the circle touching three segments.
+    // The denominator of the centre's components, kept by a caller that asks for them in turns.
+    struct Denominator {
+        double value = 0.0;
+        bool known = false;
+    };
+
+    // The library's sss: the circle touching three segments. denominator: made when not known
+    // yet, read when it is.
     static bool SegmentSegmentSegment(const site_type& site1, const site_type& site2, const site_type& site3,
-                                      circle_type& c, bool cx, bool cy, bool lowerX);
+                                      circle_type& c, bool cx, bool cy, bool lowerX, Denominator* denominator = nullptr);
 };

@@ -269,58 +269,8 @@ class vdVoronoiBuilder {
     // Left on the pool as they are when the builder goes.
     static_assert(std::is_trivially_destructible<event_type>::value,
                   "circle events need no destruction");
-    // The event's address, its lowest bit set while its exact evaluation is pending; lowest and
-    // highest bound lower_x (both are lower_x once it is exact); y once it is exact.
-    struct entry {
-      explicit entry(event_type* e) : tagged(reinterpret_cast<std::uintptr_t>(e)) { load(); }
-      event_type* event() const {
-        return reinterpret_cast<event_type*>(tagged & ~std::uintptr_t(1));
-      }
-      bool pending() const { return tagged & 1; }
-      void load() const {
-        const circle_event_type& c = event()->first;
-        if (c.IsPending()) {
-          lowest = c.Lowest();
-          highest = c.Highest();
-          tagged |= 1;
-        } else {
-          lowest = highest = c.lower_x();
-          y = c.y();
-          tagged &= ~std::uintptr_t(1);
-        }
-      }
-      mutable double lowest;
-      mutable double highest;
-      mutable double y = 0.0;
-      mutable std::uintptr_t tagged;
-    };
-    // The event of lhs comes before that of rhs: vdDeferredEventComparison on the copies.
-    static bool before(const entry& lhs, const entry& rhs) {
-      // Apart (or, once exact, different lower_x): decided by the bounds alone, with no branch
-      // on the values.
-      const unsigned less = lhs.highest < rhs.lowest;
-      unsigned decided = less | (rhs.highest < lhs.lowest);
-      // One test of both (the compiler would otherwise branch on each, a guess on every level).
-      __asm__("" : "+r"(decided));
-      if (__builtin_expect(decided, 1))
-        return less;
-      return tied(lhs, rhs);
-    }
-    static bool tied(const entry& lhs, const entry& rhs) {
-      if (lhs.pending() || rhs.pending()) {
-        if (lhs.highest < rhs.lowest)
-          return true;
-        if (rhs.highest < lhs.lowest)
-          return false;
-        lhs.event()->first.Resolve();
-        rhs.event()->first.Resolve();
-        lhs.load();
-        rhs.load();
-      }
-      if (lhs.lowest != rhs.lowest)
-        return lhs.lowest < rhs.lowest;
-      return lhs.y < rhs.y;
-    }
+    typedef vdCircleEventKey<event_type> entry;
+    static bool before(const entry& lhs, const entry& rhs) { return entry::Before(lhs, rhs); }
     struct comparison {
       bool operator()(const entry& e1, const entry& e2) const {
         return before(e2, e1);
