@@ -112,10 +112,10 @@ vdVoronoiKit::vdVoronoiKit() : m_progress(&vdProgressHook::Global()) {}
 
 vdVoronoiKit::~vdVoronoiKit() = default;
 
-const vdVoronoiDiagram& vdVoronoiKit::D() const
+const vdVoronoiDiagram& vdVoronoiKit::NoDiagram()
 {
     static const vdVoronoiDiagram empty;
-    return m_diagram ? *m_diagram : empty;
+    return empty;
 }
 
 void vdVoronoiKit::Reset()
@@ -314,35 +314,6 @@ void vdVoronoiKit::SelectInnerEdges(int side)
 }
 
 const utLargeVector<int>& vdVoronoiKit::InnerEdges() const { return D().InnerEdges(); }
-double vdVoronoiKit::Scale() const { return m_diagram ? m_diagram->Sites().scale : 1.0; }
-double vdVoronoiKit::ShiftX() const { return m_diagram ? m_diagram->Sites().shiftX : 0.0; }
-double vdVoronoiKit::ShiftY() const { return m_diagram ? m_diagram->Sites().shiftY : 0.0; }
-int vdVoronoiKit::NodeCount() const { return static_cast<int>(D().Nodes().size()); }
-int vdVoronoiKit::EdgeCount() const { return D().EdgeCount(); }
-const vdKitNode& vdVoronoiKit::Node(int i) const { return D().Nodes().at(i); }
-const vdKitEdge& vdVoronoiKit::Edge(int i) const { return D().Edges().at(i); }
-int vdVoronoiKit::PointCount() const { return static_cast<int>(D().Sites().points.size()); }
-int vdVoronoiKit::SegmentCount() const { return static_cast<int>(D().Sites().segments.size()); }
-const vdKitPointSite& vdVoronoiKit::Point(int i) const { return D().Sites().points.at(i); }
-const vdKitSegmentSite& vdVoronoiKit::Segment(int i) const { return D().Sites().segments.at(i); }
-int vdVoronoiKit::EdgeSide(int edge) const { return D().EdgeSide(edge); }
-
-int vdVoronoiKit::ArcOf(const vdKitSite& site) const
-{
-    if (site.kind == vdSiteArc)
-        return site.index;
-    if (site.kind == vdSitePoint && site.index >= 0 && site.index < PointCount())
-        return Point(site.index).arc;
-    if (site.kind == vdSiteSegment && site.index >= 0 && site.index < SegmentCount())
-        return Segment(site.index).arc;
-    return -1;
-}
-
-vdKitXY vdVoronoiKit::ArcCentre(int i) const
-{
-    const vdKitArcSite& arc = Arc(i);
-    return {(arc.cx - ShiftX()) * Scale(), (arc.cy - ShiftY()) * Scale()};
-}
 
 bool vdVoronoiKit::EdgePointAt(int edge, double clearance, vdKitXY& out) const
 {

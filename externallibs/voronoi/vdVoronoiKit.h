@@ -93,29 +93,43 @@ public:
     const utLargeVector<int>& InnerEdges() const;
 
     // --- The diagram, read directly. world = kit / scale + shift.
-    double Scale() const;
-    double ShiftX() const;
-    double ShiftY() const;
+    // The offsetting asks these of every edge it walks, so they are read in place.
+    double Scale() const { return m_diagram ? m_diagram->Sites().scale : 1.0; }
+    double ShiftX() const { return m_diagram ? m_diagram->Sites().shiftX : 0.0; }
+    double ShiftY() const { return m_diagram ? m_diagram->Sites().shiftY : 0.0; }
     vdKitXY ToWorld(vdKitXY kit) const { return {kit.x / Scale() + ShiftX(), kit.y / Scale() + ShiftY()}; }
-    int NodeCount() const;
-    int EdgeCount() const;
-    const vdKitNode& Node(int i) const;
-    const vdKitEdge& Edge(int i) const;
-    int PointCount() const;
-    int SegmentCount() const;
+    int NodeCount() const { return static_cast<int>(D().Nodes().size()); }
+    int EdgeCount() const { return D().EdgeCount(); }
+    const vdKitNode& Node(int i) const { return D().Nodes().at(i); }
+    const vdKitEdge& Edge(int i) const { return D().Edges().at(i); }
+    int PointCount() const { return static_cast<int>(D().Sites().points.size()); }
+    int SegmentCount() const { return static_cast<int>(D().Sites().segments.size()); }
     int ArcCount() const { return m_input.ArcCount(); }
-    const vdKitPointSite& Point(int i) const;
-    const vdKitSegmentSite& Segment(int i) const;
+    const vdKitPointSite& Point(int i) const { return D().Sites().points.at(i); }
+    const vdKitSegmentSite& Segment(int i) const { return D().Sites().segments.at(i); }
     const vdKitArcSite& Arc(int i) const { return m_input.GetArc(i); }
     // An arc's centre and radius in toolkit units.
-    vdKitXY ArcCentre(int i) const;
+    vdKitXY ArcCentre(int i) const
+    {
+        const vdKitArcSite& arc = Arc(i);
+        return {(arc.cx - ShiftX()) * Scale(), (arc.cy - ShiftY()) * Scale()};
+    }
     double ArcRadius(int i) const { return Arc(i).r * Scale(); }
     // One edge bordering a point or segment site, -1 when none does.
     int FirstEdgeOf(const vdKitSite& site) const { return D().FirstEdgeOf(site); }
     // The arc a point or segment site was made for, or -1.
-    int ArcOf(const vdKitSite& site) const;
+    int ArcOf(const vdKitSite& site) const
+    {
+        if (site.kind == vdSiteArc)
+            return site.index;
+        if (site.kind == vdSitePoint && site.index >= 0 && site.index < PointCount())
+            return Point(site.index).arc;
+        if (site.kind == vdSiteSegment && site.index >= 0 && site.index < SegmentCount())
+            return Segment(site.index).arc;
+        return -1;
+    }
     // Which sides of the oriented input an edge lies on (vdKitSide bits).
-    int EdgeSide(int edge) const;
+    int EdgeSide(int edge) const { return D().EdgeSide(edge); }
     const vdVoronoiDiagram* Diagram() const { return m_diagram.get(); }
 
     // --- Evaluation.
@@ -146,7 +160,10 @@ protected:
 private:
     enum class Outcome { done, failed, cancelled };
     Outcome RunAttempt(int attempt);
-    const vdVoronoiDiagram& D() const;
+    // The diagram, or an empty one before the first computation (only that rare case pays for
+    // making the empty one once).
+    const vdVoronoiDiagram& D() const { return m_diagram ? *m_diagram : NoDiagram(); }
+    static const vdVoronoiDiagram& NoDiagram();
 
     vdVoronoiInput m_input;
     std::unique_ptr<vdVoronoiDiagram> m_diagram;
