@@ -458,6 +458,15 @@ void vdVoronoiDiagram::ClassifySides()
     };
     // winding(edge a) - winding(edge b) = d
     auto unite = [&](int a, int b, int d) {
+        if (face[a] == face[b]) {
+            // Most ties are between edges of one face (a segment's cell seen from one side):
+            // nothing to join, and only a turn between them contradicts.
+            if (d != 0) {
+                int w;
+                torn[find(face[a], w)] = 1;
+            }
+            return;
+        }
         int wa, wb;
         const int ra = find(face[a], wa), rb = find(face[b], wb);
         if (ra == rb) {
@@ -473,16 +482,23 @@ void vdVoronoiDiagram::ClassifySides()
     for (size_t k = 0; k < nEdges && outside < 0; ++k)
         if (m_far[m_edges[k].n1] || m_far[m_edges[k].n2])
             outside = static_cast<int>(k);
-    // The first edge on each side of every segment ties the faces there together.
+    // The first edge on each side of every segment ties the faces there together. Every edge
+    // of one face on one side of a segment gives the same tie, so only the first of a run of
+    // them is made (the edges of a segment's cell on one side mostly share a face).
+    utLargeVector<int> tiedLeft(m_sites.segments.size(), -1), tiedRight(m_sites.segments.size(), -1);
     for (size_t k = 0; k < nEdges; ++k) {
         Beat(k);
         const vdKitEdge& e = m_edges[k];
         for (int j = 0; j < 2; ++j) {
             const int side = sideAt[2 * k + j];
-            if (side == kNoSegment)
+            if (side == kNoSegment || side == 0)
                 continue;
             const int index = (j == 0 ? e.left : e.right).index;
             const int edge = static_cast<int>(k);
+            int& tied = side > 0 ? tiedLeft[index] : tiedRight[index];
+            if (tied == face[k])
+                continue;
+            tied = face[k];
             if (side > 0)
                 rightOf[index] >= 0 ? unite(edge, rightOf[index], m_sites.segments[index].turns)
                                     : unite(edge, leftOf[index], 0);
