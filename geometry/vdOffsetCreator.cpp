@@ -31,6 +31,7 @@ bool vdOffsetCreator::Walk(vdVoronoiBridge* bridge, Mode mode)
     m_pending = false;
     m_holding = false;
     m_run = ArcRun();
+    m_endAngle = EndAngle();
     m_current.reset();
     m_pieces.clear();
     m_arcsAtPoint.clear();

@@ -246,6 +246,17 @@ private:
     vdKitXY m_lastEdgePoint;
 
     ArcRun m_run;
+    // The angle of the last arc element's end about its circle's centre: the next element along
+    // the same arc starts exactly there, and measures its sweep from it.
+    struct EndAngle {
+        bool known = false;
+        vdKitXY at;
+        vdKitXY centre;
+        double angle = 0.0;
+    };
+    EndAngle m_endAngle;
+    double AngleAbout(vdKitXY p, vdKitXY centre) const;
+    void KeepEndAngle(vdKitXY p, vdKitXY centre, double angle);
     // A short offset line the piece before crosses past its end, held back: the piece after it
     // may meet the piece before directly, the line lying wholly within the distance of that.
     bool m_holding = false;

@@ -1,8 +1,11 @@
 #include "geometry/vdOffsetCreator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -79,6 +82,28 @@ int vdOffsetCreator::ArcFor(const vdKitSite& site, vdKitXY a, vdKitXY b, bool& i
     return -1;
 }
 
+namespace {
+
+bool SameBits(vdKitXY p, vdKitXY q)
+{
+    return std::bit_cast<uint64_t>(p.x) == std::bit_cast<uint64_t>(q.x)
+           && std::bit_cast<uint64_t>(p.y) == std::bit_cast<uint64_t>(q.y);
+}
+
+} // namespace
+
+double vdOffsetCreator::AngleAbout(vdKitXY p, vdKitXY centre) const
+{
+    if (m_endAngle.known && SameBits(p, m_endAngle.at) && SameBits(centre, m_endAngle.centre))
+        return m_endAngle.angle;
+    return std::atan2(p.y - centre.y, p.x - centre.x);
+}
+
+void vdOffsetCreator::KeepEndAngle(vdKitXY p, vdKitXY centre, double angle)
+{
+    m_endAngle = {true, p, centre, angle};
+}
+
 bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
 {
     const double z = ElementZ();
@@ -89,7 +114,14 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     vdOffsetSupport support;
     double startMoved = 0.0;
     bool met = false;
-    if (Meeting() && Dist(a, b) >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
+    // The element's length, measured once (NaN until asked).
+    double length = std::numeric_limits<double>::quiet_NaN();
+    auto lengthAB = [&]() {
+        if (std::isnan(length))
+            length = Dist(a, b);
+        return length;
+    };
+    if (Meeting() && lengthAB() >= 1e-6 && ElementSupport(site, arc, inside, wa, wb, support)) {
         // A piece along an input arc starts on its exact circle. Near the arc's centre the
         // diagram's point lies well off that small circle (the chords turn it aside), so the
         // junction allows for the move.
@@ -130,7 +162,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         StartContour();
     }
     if (arc >= 0) {
-        if (Dist(a, b) < 1e-6)
+        if (lengthAB() < 1e-6)
             return true;
         // On the exact offset circle, however many chords the arc went in as.
         const double scale = m_kit->Scale();
@@ -140,8 +172,17 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         const double radius = rk / scale;
         const vdKitXY pa = OnCircle({wa.x, wa.y}, centre, radius), pb = OnCircle({wb.x, wb.y}, centre, radius);
         // One chord's piece never sweeps more than half a turn: more is rounding past the end.
+        // The sweep as Sweep measures it, with the angle of where the run ended kept from the
+        // element before rather than measured again.
+        const double endAngle = std::atan2(pb.y - centre.y, pb.x - centre.x);
         auto sweepTo = [&](vdKitXY from) {
-            double sweep = Sweep(from, pb, centre, inside);
+            double sweep = endAngle - AngleAbout(from, centre);
+            while (sweep < 0.0)
+                sweep += 2.0 * kPi;
+            while (sweep >= 2.0 * kPi)
+                sweep -= 2.0 * kPi;
+            if (!inside)
+                sweep -= 2.0 * kPi;
             if (std::fabs(sweep) > kPi && Dist(from, pb) < radius)
                 sweep += sweep > 0.0 ? -2.0 * kPi : 2.0 * kPi;
             return sweep;
@@ -152,6 +193,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
             // Measured from where the run ends, so the run's sweep is the angle it really spans.
             m_run.sweep += sweepTo({m_run.end.x, m_run.end.y});
             m_run.end = end;
+            KeepEndAngle(pb, centre, endAngle);
             m_run.endMoved = endMoved;
             return true;
         }
@@ -170,6 +212,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         m_run.radius = radius;
         m_run.start = start;
         m_run.end = end;
+        KeepEndAngle(pb, centre, endAngle);
         m_run.sweep = sweep;
         m_run.startMoved = startMoved;
         m_run.endMoved = endMoved;
@@ -184,7 +227,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
     case vdSiteSegment:
         return AddOffsetLine(wa, wb);
     case vdSitePoint: {
-        if (Dist(a, b) < 1e-6)
+        if (lengthAB() < 1e-6)
             return true;
         const vdKitPointSite& p = m_kit->Point(site.index);
         double bulge = vdVoronoiKit::ArcBulge(a, b, {p.x, p.y}, false);
