@@ -205,16 +205,19 @@ bool vdOffsetCreator::BeginCurve(vdVoronoiBridge&)
 
 bool vdOffsetCreator::VisitElement(int edge, bool reversed, bool, vdVoronoiBridge&)
 {
+    // The edge and its ends are read once here and handed to the step.
     const vdKitEdge& e = m_kit->Edge(edge);
-    for (int n : {e.n1, e.n2}) {
-        const vdKitNode& node = m_kit->Node(n);
-        if (node.clearance > m_tourClearance) {
-            m_tourClearance = node.clearance;
-            m_tourPoint = World({node.x, node.y}, -node.clearance / m_kit->Scale());
+    const vdKitNode& n1 = m_kit->Node(e.n1);
+    const vdKitNode& n2 = m_kit->Node(e.n2);
+    for (const vdKitNode* node : {&n1, &n2}) {
+        if (node->clearance > m_tourClearance) {
+            m_tourClearance = node->clearance;
+            m_tourPoint = World({node->x, node->y}, -node->clearance / m_kit->Scale());
         }
     }
     m_firstElement = false;
-    return m_mode == modeRings ? RingStep(edge, reversed) : BandStep(edge, reversed);
+    return m_mode == modeRings ? RingStep(edge, e, n1.clearance, n2.clearance, reversed)
+                               : BandStep(edge, e, n1.clearance, n2.clearance, reversed);
 }
 
 bool vdOffsetCreator::EndCurve(vdVoronoiBridge&)
@@ -247,10 +250,8 @@ bool vdOffsetCreator::EndCurve(vdVoronoiBridge&)
 // ---------------------------------------------------------------------------------------------
 // Rings.
 
-bool vdOffsetCreator::RingStep(int edge, bool reversed)
+bool vdOffsetCreator::RingStep(int edge, const vdKitEdge& e, double r1, double r2, bool reversed)
 {
-    const vdKitEdge& e = m_kit->Edge(edge);
-    const double r1 = m_kit->Node(e.n1).clearance, r2 = m_kit->Node(e.n2).clearance;
     const double rmin = std::min(r1, r2), rmax = std::max(r1, r2);
     const double ra = reversed ? r2 : r1, rb = reversed ? r1 : r2;
     const bool pure = m_limit == m_distance;

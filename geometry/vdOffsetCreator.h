@@ -116,8 +116,9 @@ private:
     double JoinTolerance() const;
     vdContourGroup* CollectRings(bool withPoints);
 
-    bool RingStep(int edge, bool reversed);
-    bool BandStep(int edge, bool reversed);
+    // One step of a walk along the edge e (number edge) with the clearances r1, r2 of its ends.
+    bool RingStep(int edge, const vdKitEdge& e, double r1, double r2, bool reversed);
+    bool BandStep(int edge, const vdKitEdge& e, double r1, double r2, bool reversed);
     bool EmitEdgePart(int edge, bool reversed, double from, double to, double elementEnd, bool cornerPieces);
     bool AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b);
     // The offset of a segment, from start to end.

@@ -708,10 +708,8 @@ bool vdOffsetCreator::AddCornerChords(int edge, double c0, vdKitXY p0, double c1
 // ---------------------------------------------------------------------------------------------
 // Band pieces.
 
-bool vdOffsetCreator::BandStep(int edge, bool reversed)
+bool vdOffsetCreator::BandStep(int edge, const vdKitEdge& e, double r1, double r2, bool reversed)
 {
-    const vdKitEdge& e = m_kit->Edge(edge);
-    const double r1 = m_kit->Node(e.n1).clearance, r2 = m_kit->Node(e.n2).clearance;
     const bool pointSegment = (e.left.kind == vdSitePoint && e.right.kind == vdSiteSegment)
                               || (e.left.kind == vdSiteSegment && e.right.kind == vdSitePoint);
     if (pointSegment && (r1 == 0.0 || r2 == 0.0))
