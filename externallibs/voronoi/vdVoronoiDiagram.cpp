@@ -15,18 +15,17 @@ constexpr double kFarReach = 4294967296.0; // 2^32
 double Dot(vdKitXY a, vdKitXY b) { return a.x * b.x + a.y * b.y; }
 vdKitXY Sub(vdKitXY a, vdKitXY b) { return {a.x - b.x, a.y - b.y}; }
 
-} // namespace
-
-double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSite& site) const
+// Inline here, for Build asks it at every vertex of the diagram for every cell around it.
+inline double SquaredDistance(const vdVoronoiSites& sites, double x, double y, const vdKitSite& site)
 {
     if (site.kind == vdSitePoint) {
-        const vdKitPointSite& p = m_sites.points[site.index];
+        const vdKitPointSite& p = sites.points[site.index];
         return (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
     }
     if (site.kind == vdSiteSegment) {
-        const vdKitSegmentSite& s = m_sites.segments[site.index];
-        const vdKitPointSite& a = m_sites.points[s.start];
-        const vdKitPointSite& b = m_sites.points[s.end];
+        const vdKitSegmentSite& s = sites.segments[site.index];
+        const vdKitPointSite& a = sites.points[s.start];
+        const vdKitPointSite& b = sites.points[s.end];
         const double dx = b.x - a.x, dy = b.y - a.y;
         double t = ((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy);
         t = std::clamp(t, 0.0, 1.0);
@@ -34,6 +33,13 @@ double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSi
         return px * px + py * py;
     }
     return 0.0;
+}
+
+} // namespace
+
+double vdVoronoiDiagram::SquaredDistanceToSite(double x, double y, const vdKitSite& site) const
+{
+    return SquaredDistance(m_sites, x, y, site);
 }
 
 void vdVoronoiDiagram::StartOver(vdVoronoiSites&& sites)
@@ -203,7 +209,7 @@ bool vdVoronoiDiagram::Build(vdVoronoiSites&& sites, vdKitWork& work)
             int guard = 0;
             do {
                 const vdKitSite& s = HalfSite(h);
-                const double d2 = SquaredDistanceToSite(n.x, n.y, s);
+                const double d2 = SquaredDistance(m_sites, n.x, n.y, s);
                 lo = std::min(lo, d2);
                 hi = std::max(hi, d2);
                 // A node at a point of the input: a point site around it, or the end of a
@@ -545,7 +551,7 @@ double vdVoronoiDiagram::TrueClearance(int node) const
     return m_squared ? std::sqrt(m_nodes[node].clearance) : m_nodes[node].clearance;
 }
 
-vdVoronoiDiagram::EdgeShape vdVoronoiDiagram::Shape(int edge) const
+inline vdVoronoiDiagram::EdgeShape vdVoronoiDiagram::Shape(int edge) const
 {
     const vdKitEdge& e = m_edges[edge];
     if (!e.left.Exists() || !e.right.Exists())
