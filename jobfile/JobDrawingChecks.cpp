@@ -67,8 +67,11 @@ DrawingUnits ReadDrawingUnits(const fs::path& path)
 std::string DrawingOutsideMaterialNotice(const Job& job, const dxfJobDrawing& drawing)
 {
     geBox2 box;
-    if (const std::unique_ptr<vdContourGroup> all = drawing.Contours(std::wstring()))
+    if (const std::unique_ptr<vdContourGroup> all = drawing.Contours(std::wstring())) {
+        // Side by side: a big drawing's curves are flattened to find their extents.
+        all->CacheMeasures();
         all->AddExtentsTo(box);
+    }
     if (box.IsEmpty())
         return {};
     const geBox3& block = job.material.GetBox();
