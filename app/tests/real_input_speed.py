@@ -5,9 +5,9 @@
 # the open job as they were. Save and Open take about a second here, less than a click on their bar
 # needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
 # click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
-# shown, must show their bar within a second and never leave the screen still longer while they run
-# (judged_bar, the second stretched on a machine busier than its processors); the other times are
-# printed, not judged.
+# shown, must show their bar within a second (or be over by then) and never leave the screen still
+# longer while they run (judged_bar, the second stretched on a machine busier than its processors);
+# the other times are printed, not judged.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import os
@@ -263,7 +263,7 @@ def machine_slack():
 def judged_bar(what, start, over):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
-    start, and while the step runs the screen must never stand still longer than that (the bar
+    start unless the step is over by then, and while the step runs the screen must never stand still longer than that (the bar
     moves, the window answers; the views' drawing of what changed comes once, after the bar).
     A picture of the screen takes a while: the times are upper bounds."""
     road.to_main_window()
@@ -295,7 +295,12 @@ def judged_bar(what, start, over):
     step("%s: bar seen %s after it began, over after %.1f s, longest still screen %.2f s (limit %.1f s, load %.1f)"
          % (what, "%.2f s" % seen if seen is not None else "never", ended - started, still, limit,
             os.getloadavg()[0]))
-    if seen is None or seen > limit:
+    # A step over within the limit needs no bar: a picture of the screen can take longer than the
+    # bar is up, and the person was not kept waiting. Its end is known only at the picture that
+    # shows it, so the time judged is an upper bound.
+    if seen is None and ended - started <= limit:
+        step("%s: over before a bar was needed" % what)
+    elif seen is None or seen > limit:
         fail("%s: the bar was seen %s after the step began, not within %.1f s"
              % (what, "%.2f s" % seen if seen is not None else "never", limit))
     if still > limit:

@@ -4,10 +4,12 @@
 # one pixel wide is placed from the toolbar and the trace form opened from the Draw menu. While the
 # preview traces (its red outlines gone from the picture until the trace is done, its bar moving
 # under the summary line once the outlines are being fitted), a right click on the "Smallest area
-# kept" field opens the field's menu within a second: the form answers. Apply then traces the
-# stripes into the drawing, and the program has held less than a gigabyte all the while.
+# kept" field opens the field's menu within a second: the form answers (the program is held
+# while the picture of the open menu is taken). Apply then traces the stripes into the drawing,
+# and the program has held less than a gigabyte all the while.
 #   real_input_trace_busy.py PROGRAM SCREENSHOT_DIR
 import os
+import signal
 import struct
 import sys
 import time
@@ -22,7 +24,7 @@ from real_input_road import click, fail, grab, key, step, wait_for, windows  # n
 
 SIZE, DPI = 2000, 254  # 200 mm a side: it fits the job's board as it is
 STRIPES = 1000
-ATTEMPTS = 5   # tries to catch the preview under way with the menu open
+ATTEMPTS = 10  # tries to catch the preview under way with the menu open
 ANSWER = 1.0   # seconds the form may take to open the field's menu
 OUTLINED = 1000  # red pixels a finished preview of the stripes shows at the least (its whole picture)
 
@@ -117,25 +119,40 @@ class Form:
         return len(road.pixels(rows, region, lambda r, g, b: r > 180 and g < 80 and b < 80))
 
 
+def picture_held():
+    """A picture of the screen taken with the program stopped: a picture can take longer than the
+    rest of the preview's trace on a busy machine, and what it must show is the moment the menu
+    opened, not the moment the picture was done."""
+    pid = road.program.pid
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        wait_for(lambda: process_state(pid) in "Tt", "the program to stop", 10)
+        return grab()[2]
+    finally:
+        os.kill(pid, signal.SIGCONT)
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
 def preview_done(rows, form):
     """The preview is done: its outlines are drawn over the picture."""
     return form.outlined(rows) >= OUTLINED
 
 
 def answers_while_tracing(form):
-    """A click on "+" of the smallest area (a newer setting: the preview traces again), seen to
-    take the old outlines away, then at once a right click on that field: its menu opens within
-    ANSWER seconds, and a picture taken while it is open shows the preview still under way (no
-    outlines yet). Tried a few times."""
+    """A click on "+" of the smallest area (a newer setting: the preview traces again, its old
+    outlines taken away), then at once a right click on that field: its menu opens within ANSWER
+    seconds, and a picture taken while it is open shows the preview still under way (no outlines).
+    The trace takes a fraction of a second on a fast machine: tried a few times."""
     for attempt in range(1, ATTEMPTS + 1):
+        # The last trace done first, so that no outlines can only mean a new trace.
+        wait_for(lambda: preview_done(grab()[2], form), "the preview's outlines before the click", 120)
         road.xdo("mousemove", "--sync", *form.area_plus)
-        road.xdo("click", 1)
-        try:
-            wait_for(lambda: form.outlined(grab()[2]) == 0, "the preview to trace again", 10)
-        except TimeoutError:
-            step("attempt %d: the preview traced again between two pictures" % attempt)
-            continue
         before = road.popups()
+        road.xdo("click", 1)
         road.xdo("mousemove", "--sync", *form.area_text)
         asked = time.time()
         road.xdo("click", 3)
@@ -146,7 +163,7 @@ def answers_while_tracing(form):
             fail("a right click on the smallest area's field opened no menu")
             return False
         answered = time.time() - asked
-        rows = grab()[2]
+        rows = picture_held()
         filled, outlined = form.bar_filled(rows), form.outlined(rows)
         step("attempt %d: the field's menu opened after %.2f s, the preview's outlines over %d pixels, "
              "its bar filled over %d" % (attempt, answered, outlined, filled))
