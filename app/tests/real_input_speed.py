@@ -6,8 +6,8 @@
 # needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
 # click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
 # shown, must show their bar within a second (or be over by then) and never leave the screen still
-# longer while they run (judged_bar, the second stretched on a machine busier than its processors);
-# the other times are printed, not judged.
+# longer while they run (judged_bar, the second stretched on a machine busier than its processors,
+# where a miss is tried once more); the other times are printed, not judged.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import os
@@ -260,12 +260,33 @@ def machine_slack():
     return lane * max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
 
 
-def judged_bar(what, start, over):
+def judged_bar(what, start, over, again=None):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
-    start unless the step is over by then, and while the step runs the screen must never stand still longer than that (the bar
-    moves, the window answers; the views' drawing of what changed comes once, after the bar).
-    A picture of the screen takes a while: the times are upper bounds."""
+    start unless the step is over by then, and while the step runs the screen must never stand
+    still longer than that (the bar moves, the window answers; the views' drawing of what changed
+    comes once, after the bar). A picture of the screen takes a while: the times are upper bounds.
+    On a machine busier than half its processors, a step that misses is tried once more after
+    again() (which puts the job back where the step began) and judged by that try: the suite's
+    other walks beside this one load the machine in bursts that its load average does not see."""
+    for attempt in (1, 2):
+        misses = timed_bar(what, start, over)
+        if misses is None:
+            return False
+        if not misses:
+            return True
+        if attempt == 1 and again and machine_slack() > float(os.environ.get("ZENTU_SPEED_SLACK", "1")):
+            step("missed at load %.1f, tried once more: %s" % (os.getloadavg()[0], "; ".join(misses)))
+            again()
+            continue
+        for miss in misses:
+            fail(miss)
+        return False
+
+
+def timed_bar(what, start, over):
+    """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
+    end (failed here)."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     limit = STILL_LIMIT * machine_slack()
@@ -290,22 +311,23 @@ def judged_bar(what, start, over):
     else:
         shot(what.replace(" ", "_") + "_not_over")
         fail("%s did not end within 600 s" % what)
-        return False
+        return None
     still = max(b - a for a, b in zip(changes, changes[1:])) if len(changes) > 1 else 0.0
     step("%s: bar seen %s after it began, over after %.1f s, longest still screen %.2f s (limit %.1f s, load %.1f)"
          % (what, "%.2f s" % seen if seen is not None else "never", ended - started, still, limit,
             os.getloadavg()[0]))
+    misses = []
     # A step over within the limit needs no bar: a picture of the screen can take longer than the
     # bar is up, and the person was not kept waiting. Its end is known only at the picture that
     # shows it, so the time judged is an upper bound.
     if seen is None and ended - started <= limit:
         step("%s: over before a bar was needed" % what)
     elif seen is None or seen > limit:
-        fail("%s: the bar was seen %s after the step began, not within %.1f s"
-             % (what, "%.2f s" % seen if seen is not None else "never", limit))
+        misses.append("%s: the bar was seen %s after the step began, not within %.1f s"
+                      % (what, "%.2f s" % seen if seen is not None else "never", limit))
     if still > limit:
-        fail("%s: the screen stood still %.2f s while the step ran (limit %.1f s)" % (what, still, limit))
-    return True
+        misses.append("%s: the screen stood still %.2f s while the step ran (limit %.1f s)" % (what, still, limit))
+    return misses
 
 
 def cancel_when_the_bar_shows(what, start, slowed, begun):
@@ -345,7 +367,10 @@ def cancel_save(job):
     file is the same file, byte for byte, with nothing left beside it."""
     before = fingerprint(job)
     folder = sorted(os.listdir(os.path.dirname(job)))
-    judged_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != before[0])
+    # Each save replaces the file: the one the step began with is known by its inode.
+    begun = [before[0]]
+    judged_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != begun[0],
+               lambda: begun.__setitem__(0, os.stat(job).st_ino))
     before, shown = fingerprint(job), road.popups()
     with Slowed() as slowed:
         def save():
@@ -401,7 +426,12 @@ def cancel_open(job, kept):
         wait_for(lambda: selected() > 5000, "Ctrl+A after the cancelled open", 120)
     except TimeoutError:
         fail("the job kept after Cancel during Open does not answer Ctrl+A")
-    if judged_bar("Open", lambda: open_job(job), lambda: opened in title()):
+    def kept_again():
+        open_job(os.path.join(os.path.dirname(job), kept + ".tsk"))
+        wait_for(lambda: kept + " - " in title(), "the kept job open again", 300)
+        wait_still(SCREEN, "the kept job open again")
+
+    if judged_bar("Open", lambda: open_job(job), lambda: opened in title(), kept_again):
         shot("opened", wait_still(SCREEN, "the opened job"))
 
 
