@@ -735,24 +735,14 @@ struct vdCircleEventKey {
         return Tied(lhs, rhs);
     }
 
-    // The bounds overlap: lower_x exact where it is not yet, and y where the two lower_x are the
-    // same and the bounds of y overlap.
+    // The bounds of lower_x overlap (Before could not tell): lower_x exact where it is not yet, and
+    // y where the two lower_x are the same and the bounds of y overlap.
     static bool Tied(const vdCircleEventKey& lhs, const vdCircleEventKey& rhs)
     {
-        if (lhs.pending() || rhs.pending()) {
-            if (lhs.highest < rhs.lowest)
-                return true;
-            if (rhs.highest < lhs.lowest)
-                return false;
-            if (lhs.pending()) {
-                lhs.event()->first.ResolveLowerX();
-                lhs.load();
-            }
-            if (rhs.pending()) {
-                rhs.event()->first.ResolveLowerX();
-                rhs.load();
-            }
-        }
+        if (lhs.pending())
+            lhs.resolve(&vdCircleEvent::ResolveLowerX);
+        if (rhs.pending())
+            rhs.resolve(&vdCircleEvent::ResolveLowerX);
         if (lhs.lowest != rhs.lowest)
             return lhs.lowest < rhs.lowest;
         if (lhs.yPending() || rhs.yPending()) {
@@ -762,16 +752,19 @@ struct vdCircleEventKey {
                 return true;
             if (r.YHighest() < l.YLowest())
                 return false;
-            if (lhs.yPending()) {
-                l.ResolveY();
-                lhs.load();
-            }
-            if (rhs.yPending()) {
-                r.ResolveY();
-                rhs.load();
-            }
+            if (lhs.yPending())
+                lhs.resolve(&vdCircleEvent::ResolveY);
+            if (rhs.yPending())
+                rhs.resolve(&vdCircleEvent::ResolveY);
         }
         return lhs.y < rhs.y;
+    }
+
+    // One stage of the event's exact evaluation, and the copy read again.
+    void resolve(void (vdCircleEvent::*stage)() const) const
+    {
+        (event()->first.*stage)();
+        load();
     }
 
     static constexpr std::uintptr_t kLowerX = 1, kY = 2, kTags = 3;
