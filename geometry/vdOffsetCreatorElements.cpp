@@ -176,13 +176,7 @@ bool vdOffsetCreator::AddElement(const vdKitSite& site, vdKitXY a, vdKitXY b)
         // element before rather than measured again.
         const double endAngle = std::atan2(pb.y - centre.y, pb.x - centre.x);
         auto sweepTo = [&](vdKitXY from) {
-            double sweep = endAngle - AngleAbout(from, centre);
-            while (sweep < 0.0)
-                sweep += 2.0 * kPi;
-            while (sweep >= 2.0 * kPi)
-                sweep -= 2.0 * kPi;
-            if (!inside)
-                sweep -= 2.0 * kPi;
+            double sweep = SweepBetween(AngleAbout(from, centre), endAngle, inside);
             if (std::fabs(sweep) > kPi && Dist(from, pb) < radius)
                 sweep += sweep > 0.0 ? -2.0 * kPi : 2.0 * kPi;
             return sweep;

@@ -24,15 +24,22 @@ inline constexpr double kTangentSine = 1e-6;
 // pieces beside them only within it.
 inline double ChordTolerance(bool metric) { return metric ? 0.01 : 0.0003937007874; }
 
-// The sweep from a to b around c, in (0, 2 pi) counter-clockwise or (-2 pi, 0) clockwise.
-inline double Sweep(vdKitXY a, vdKitXY b, vdKitXY c, bool ccw)
+// The sweep from the angle from to the angle to, in (0, 2 pi) counter-clockwise or (-2 pi, 0)
+// clockwise.
+inline double SweepBetween(double from, double to, bool ccw)
 {
-    double s = std::atan2(b.y - c.y, b.x - c.x) - std::atan2(a.y - c.y, a.x - c.x);
+    double s = to - from;
     while (s < 0.0)
         s += 2.0 * kPi;
     while (s >= 2.0 * kPi)
         s -= 2.0 * kPi;
     return ccw ? s : s - 2.0 * kPi;
+}
+
+// The sweep from a to b around c, as SweepBetween.
+inline double Sweep(vdKitXY a, vdKitXY b, vdKitXY c, bool ccw)
+{
+    return SweepBetween(std::atan2(a.y - c.y, a.x - c.x), std::atan2(b.y - c.y, b.x - c.x), ccw);
 }
 
 // The signed angle from a to b around c, in (-pi, pi].
