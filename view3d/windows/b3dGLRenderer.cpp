@@ -147,6 +147,7 @@ size_t b3dGLRenderer::GetBatchBufferBytes() const
 
 void b3dGLRenderer::DropExpiredBatches()
 {
+    m_batchVisits += m_batches.size();
     for (auto it = m_batches.begin(); it != m_batches.end();) {
         if (it->second.life.expired()) {
             for (unsigned buffer : {it->second.points, it->second.colours, it->second.segments})
@@ -157,13 +158,15 @@ void b3dGLRenderer::DropExpiredBatches()
             ++it;
         }
     }
+    m_keptAfterDrop = m_batches.size();
 }
 
 bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
 {
-    DropExpiredBatches();
     auto found = m_batches.find(batch.GetSerial());
     if (found == m_batches.end()) {
+        if (m_batches.size() >= 2 * m_keptAfterDrop + 16)
+            DropExpiredBatches();
         BatchBuffer kept;
         kept.life = batch.GetLifeToken();
         std::vector<uint8_t> colours(batch.GetPointCount() * 4);

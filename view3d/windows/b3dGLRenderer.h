@@ -31,8 +31,12 @@ public:
     bool DrawLineBatch(const b3dLineBatch& batch);
     // How many rectangles were shown on their own (SwapRect): drawing outside the paints.
     unsigned GetPartialSwaps() const { return m_partialSwaps; }
-    // Frees the buffers of batches that are gone (each batch drawn and each paint asks).
+    // Frees the buffers of batches that are gone. Each paint asks, and so does a batch made once
+    // the buffers kept have doubled since the last look: a paint of n batches looks at each kept
+    // one a few times at most, not once per batch drawn.
     void DropExpiredBatches();
+    // How many kept buffers the looks for gone batches have gone through so far (tests).
+    size_t GetBatchBufferVisits() const { return m_batchVisits; }
     // Buffers kept for batches, and the bytes they hold (tests).
     size_t GetBatchBufferCount() const { return m_batches.size(); }
     size_t GetBatchBufferBytes() const;
@@ -58,6 +62,8 @@ private:
     BindBuffer m_bindBuffer = nullptr;
     BufferData m_bufferData = nullptr;
     std::unordered_map<uint64_t, BatchBuffer> m_batches;
+    size_t m_keptAfterDrop = 0;
+    size_t m_batchVisits = 0;
 
     using CopySubBuffer = void (*)(void* display, unsigned long drawable, int x, int y, int width, int height);
     wxGLCanvas& m_canvas;

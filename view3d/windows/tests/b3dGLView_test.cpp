@@ -277,13 +277,44 @@ TEST_F(GLViewTest, ABatchIsDrawnFromBuffersKeptWhileTheBatchLives)
     EXPECT_FALSE(near({10, 10, 0}, 0xFF0000u));
     EXPECT_EQ(view->GetPenColour(), 0x00FF00u);
 
-    // Once the batch is gone, the next batch drawn frees its buffer.
+    // Once the batch is gone, the next paint frees its buffer (the window's paint asks first).
     batch.reset();
     b3dLineBatch other;
     other.AddStrip(0, alongY, 2);
     ASSERT_TRUE(view->DrawLineBatch(other));
+    gl->DropExpiredBatches();
     EXPECT_EQ(gl->GetBatchBufferCount(), keptBefore + 1);
     EXPECT_EQ(gl->GetBatchBufferBytes(), bytes(2, 1));
+}
+
+// A toolpath of many children drew a batch each, and every batch drawn looked through all those
+// kept for gone ones: one paint cost the square of the children. Now a paint of n batches, made
+// afresh as after a change of the moves, looks at each kept buffer a few times at most, and the
+// buffers of the batches gone meanwhile do not pile up.
+TEST_F(GLViewTest, APaintOfManyBatchesLooksAtTheKeptBuffersAFewTimesAtMost)
+{
+    Repaint();
+    view->MakeCurrent();
+    b3dGLRenderer* gl = view->GetGLRenderer();
+    ASSERT_NE(gl, nullptr);
+    view->SetDepthTest(false);
+    constexpr int children = 3000;
+    const gePoint3 line[] = {{-1, 0, 0}, {1, 0, 0}};
+    std::vector<b3dLineBatch> batches(children);
+    for (b3dLineBatch& batch : batches)
+        batch.AddStrip(0x0000FF, line, 2);
+    for (int paint = 0; paint < 3; ++paint) {
+        gl->DropExpiredBatches();
+        const size_t visitsBefore = gl->GetBatchBufferVisits();
+        // Each paint after the first draws batches made again, as a toolpath rebuilt does.
+        if (paint > 0)
+            for (b3dLineBatch& batch : batches)
+                batch = b3dLineBatch(batch);
+        for (const b3dLineBatch& batch : batches)
+            ASSERT_TRUE(view->DrawLineBatch(batch));
+        EXPECT_LE(gl->GetBatchBufferVisits() - visitsBefore, size_t{8} * children) << paint;
+        EXPECT_LE(gl->GetBatchBufferCount(), size_t{3} * children + 64) << paint;
+    }
 }
 
 // An application whose open job has a material block 10 thick.
