@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -17,6 +19,10 @@
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcSimulationState.h"
+#include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathDrawCache.h"
+#include "geometry/b3dGraphicsView.h"
+#include "geometry/mcToolpathShowOptions.h"
 #include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
@@ -211,9 +217,37 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        for (mcToolpath* child : m_children) {
-            const bool ok = dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
-            if (!ok)
+        auto walk = [&] {
+            for (mcToolpath* child : m_children) {
+                const bool ok =
+                    dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
+                if (!ok)
+                    return false;
+            }
+            return true;
+        };
+        // A view that keeps batches gets all the children in one batch, kept while none of them
+        // changes: a batch (and a buffer in the window) per child cost a paint as much again for
+        // every child. A tiled job clips each child to the tile, a wrapped one is walked each time.
+        const double tolerance = view->GetLineBatchTolerance();
+        const bool tiled = start.x != DBL_MAX;
+        if (!(tolerance > 0.0) || tiled || mcIsRotaryWrapActive() || view->IsRecordingLineBatch()) {
+            if (!walk())
+                return false;
+        } else {
+            view->SetDepthTest(false);
+            const mcToolpathShowOptions& show = mcGetToolpathShowOptions();
+            mcToolpathDrawCache::Key key;
+            key.size = static_cast<int>(m_children.size());
+            key.revision = GetChildrenDrawRevision();
+            key.rapids = show.showRapids;
+            key.plunges = show.showPlunges;
+            key.retracts = show.showRetracts;
+            key.start = start;
+            key.startZ = m_posData.GetStartZ(0.0);
+            key.safeZ = m_posData.GetSafeZ();
+            key.tolerance = tolerance;
+            if (!mcDrawKeptBatch(m_drawCache, view, key, walk))
                 return false;
         }
     }
@@ -222,6 +256,33 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
             if (!child->DrawFeedPoints(view))
                 return false;
     return true;
+}
+
+uint64_t mcCompositeToolpath::GetChildrenDrawRevision() const
+{
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](uint64_t value) {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    };
+    auto mixDouble = [&](double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        mix(bits);
+    };
+    for (const mcToolpath* child : m_children) {
+        if (const auto* composite = dynamic_cast<const mcCompositeToolpath*>(child)) {
+            mix(composite->GetChildrenDrawRevision());
+            mix((composite->m_drawMoves ? 1u : 0u) | (composite->m_drawFeedPoints ? 2u : 0u));
+        } else {
+            mix(reinterpret_cast<uintptr_t>(child->GetMoveBuffer()));
+            mix(static_cast<uint64_t>(child->GetMoveBufferSize()));
+            mix(child->GetMovesRevision());
+        }
+        mixDouble(child->GetPosData().GetStartZ(0.0));
+        mixDouble(child->GetPosData().GetSafeZ());
+    }
+    return hash;
 }
 
 bool mcCompositeToolpath::TransformMoves(const geMatrix3& matrix)

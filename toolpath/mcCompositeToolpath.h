@@ -66,6 +66,9 @@ private:
     // Each child after the first starts where the one before ends; the first at from.
     void ChainChildren(const mcMovePoint& from);
     void ChildrenChanged();
+    // Changes with any child's moves, position data or (for a composite child) whether it draws
+    // its moves: what the batch kept for all the children hangs on.
+    uint64_t GetChildrenDrawRevision() const;
     int GetLevel() const;
     mcMovePoint GetHome() const;
 

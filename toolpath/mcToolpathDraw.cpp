@@ -121,8 +121,9 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
 
     view->SetDepthTest(false);
     // A view that keeps batches gets the moves walked once into a batch thinned to its pixel,
-    // drawn again at every paint until the moves, the options or the zoom level change. The
-    // wrapped display hangs on the program-wide wrap and is walked each time.
+    // drawn again at every paint until the moves or the options change or the view is zoomed in
+    // past the batch's detail (mcToolpathDrawCache::Serves). The wrapped display hangs on the
+    // program-wide wrap and is walked each time.
     const double tolerance = view->GetLineBatchTolerance();
     if (!(tolerance > 0.0) || mcIsRotaryWrapActive() || view->IsRecordingLineBatch())
         return DrawPlainMoves(view, start);
@@ -138,33 +139,39 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     key.startZ = m_posData.GetStartZ(0.0);
     key.safeZ = m_posData.GetSafeZ();
     key.tolerance = tolerance;
-    mcToolpathDrawCache* cache = m_drawCache.get();
-    if (cache && !(cache->key == key)) {
-        // While the view is dragged the batch of another zoom level does; the release repaints.
-        mcToolpathDrawCache::Key other = cache->key;
-        other.tolerance = tolerance;
-        if (!(view->IsFastDrawing() && other == key))
-            cache = nullptr;
-    }
-    if (!cache) {
-        m_drawCache.reset();
+    return mcDrawKeptBatch(m_drawCache, view, key, [&] { return DrawPlainMoves(view, start); });
+}
+
+bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
+{
+    Key same = key;
+    same.tolerance = asked.tolerance;
+    if (!(same == asked))
+        return false;
+    return fastDrawing || (key.tolerance <= asked.tolerance && asked.tolerance <= coarserServed * key.tolerance);
+}
+
+bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
+                     const mcToolpathDrawCache::Key& key, const std::function<bool()>& walk)
+{
+    if (!cache || !cache->Serves(key, view->IsFastDrawing())) {
+        cache.reset();
         auto made = std::make_unique<mcToolpathDrawCache>();
         made->key = key;
         // A batch whose strips hold more points between their ends than the limit is walked
         // again coarser: memory stays bounded however finely the moves were written, at the cost
         // of detail only while zoomed far in. The ends themselves stay whatever the tolerance.
         constexpr size_t maxInnerPoints = size_t{4} << 20;
-        for (double t = tolerance;; t *= 4.0) {
+        for (double t = key.tolerance;; t *= 4.0) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
-            made->ok = DrawPlainMoves(view, start);
+            made->ok = walk();
             view->EndLineBatch();
             const size_t ends = 2 * made->batch.GetStrips().size();
             if (made->batch.GetPointCount() <= ends + maxInnerPoints || t > 1e6)
                 break;
         }
-        m_drawCache = std::move(made);
-        cache = m_drawCache.get();
+        cache = std::move(made);
     }
     return view->DrawLineBatch(cache->batch) && cache->ok;
 }

@@ -1,11 +1,15 @@
 // The moves of a toolpath as the 3D view last drew them (a line batch), with what they were drawn
 // for: the toolpath draws the batch again while none of that changed, instead of walking every
-// move at every paint.
+// move at every paint. A composite keeps one batch for all its children.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 #include "geometry/b3dLineBatch.h"
 #include "geometry/gePoint3.h"
+
+class b3dGraphicsView;
 
 struct mcToolpathDrawCache {
     struct Key {
@@ -19,7 +23,22 @@ struct mcToolpathDrawCache {
         double tolerance = 0.0;
         bool operator==(const Key&) const = default;
     };
+    // How many times coarser than its own tolerance a batch may be asked for and still serve: a
+    // zoom out draws the finer batch again instead of walking every move for a coarser one (the
+    // few points more cost the screen nothing that shows).
+    static constexpr double coarserServed = 16.0;
+
+    // Whether the batch kept serves a paint that asks for key: the same moves, options and start,
+    // and a tolerance no finer than the batch's nor coarser than coarserServed times it. While
+    // the view is dragged, any tolerance serves; the release paints again.
+    bool Serves(const Key& asked, bool fastDrawing) const;
+
     Key key;
     b3dLineBatch batch;
     bool ok = true;
 };
+
+// Draws the batch kept in cache when it serves key, else walks the moves again (walk draws them
+// into the view, which records them) into a new batch kept there, and draws that.
+bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
+                     const mcToolpathDrawCache::Key& key, const std::function<bool()>& walk);

@@ -151,7 +151,7 @@ TEST_F(ToolpathDrawing, AViewThatKeepsBatchesGetsTheMovesWalkedOnceUntilTheyOrTh
         {"rapids hidden", [] { mcGetToolpathShowOptions().showRapids = false; }, 3, {20, 10, -2}, 5},
         {"moves scaled", [&] { tp->ScaleMoves(2.0); }, 3, {40, 20, -4}, 10},
         {"a new buffer", [&] { tp->SetMoveBuffer(Square()); }, 3, {20, 10, -2}, 5},
-        {"another zoom level", [&] { view.lineBatchTolerance = 1.0 / 512; }, 3, {20, 10, -2}, 5},
+        {"zoomed in past the batch's detail", [&] { view.lineBatchTolerance = 1.0 / 2048; }, 3, {20, 10, -2}, 5},
         // The plunge is fast (and hidden) down to the start height.
         {"the start height", [&] { tp->GetPosData().m_startZGap = 1; }, 3, {20, 10, -2}, 1},
     };
@@ -360,6 +360,72 @@ TEST_F(ToolpathDrawing, ATiledJobShowsTheCurrentTileOnly)
     b3dRecordingView both;
     ASSERT_TRUE(composite.Draw(&both));
     EXPECT_EQ(both.strips.size(), 2 * 5u);
+}
+
+// A zoom walked every move again for a batch of its own level: zoomed out, the finer batch kept
+// serves (up to a few levels), and only a zoom in past its detail walks the moves again.
+TEST_F(ToolpathDrawing, AZoomOutDrawsTheFinerBatchKeptAndAZoomInPastItsDetailWalksAgain)
+{
+    auto tp = Make(Square());
+    b3dRecordingView view;
+    view.lineBatchTolerance = 1.0 / 64;
+    ASSERT_TRUE(tp->Draw(&view));
+    const uint64_t first = view.batchesDrawn.back();
+    for (double tolerance : {1.0 / 32, 1.0 / 8, 1.0 / 4, 1.0 / 64}) {
+        view.lineBatchTolerance = tolerance;
+        ASSERT_TRUE(tp->Draw(&view));
+        EXPECT_EQ(view.batchesDrawn.back(), first) << tolerance;
+    }
+    for (double tolerance : {1.0 / 2, 1.0 / 128}) {
+        view.lineBatchTolerance = tolerance;
+        const uint64_t before = view.batchesDrawn.back();
+        ASSERT_TRUE(tp->Draw(&view));
+        EXPECT_NE(view.batchesDrawn.back(), before) << tolerance;
+    }
+}
+
+// A composite drew a batch per child, and each batch cost the window a look through all those it
+// kept: it now draws its children as one batch, kept until a child changes.
+TEST_F(ToolpathDrawing, ACompositeDrawsItsChildrenAsOneBatchKeptUntilAChildChanges)
+{
+    mcCompositeToolpath composite(L"C", nullptr, Pos(5, 5), nullptr);
+    std::vector<mcToolpath*> children;
+    for (int i = 0; i < 3; ++i) {
+        children.push_back(Make(Square()).release());
+        ASSERT_TRUE(composite.AddToolpath(children.back()));
+    }
+    b3dRecordingView direct;
+    ASSERT_TRUE(composite.Draw(&direct));
+
+    b3dRecordingView view;
+    view.lineBatchTolerance = 1.0 / 1024;
+    ASSERT_TRUE(composite.Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 1u);
+    ASSERT_EQ(view.strips.size(), direct.strips.size());
+    for (size_t i = 0; i < direct.strips.size(); ++i) {
+        EXPECT_EQ(view.strips[i].colour, direct.strips[i].colour) << i;
+        EXPECT_EQ(view.strips[i].points, direct.strips[i].points) << i;
+    }
+    ASSERT_TRUE(composite.Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 2u);
+    EXPECT_EQ(view.batchesDrawn[1], view.batchesDrawn[0]);
+
+    // One child's moves change: the batch is made again and shows them.
+    children[1]->ScaleMoves(2.0);
+    view.strips.clear();
+    ASSERT_TRUE(composite.Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 3u);
+    EXPECT_NE(view.batchesDrawn[2], view.batchesDrawn[1]);
+    const bool scaled = std::any_of(view.strips.begin(), view.strips.end(), [](const auto& strip) {
+        return strip.colour == mcFeedColour && strip.points.back() == gePoint3(40, 20, -4);
+    });
+    EXPECT_TRUE(scaled);
+
+    // A child's start height changes what its plunges show.
+    children[2]->GetPosData().m_startZGap = 1;
+    ASSERT_TRUE(composite.Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 4u);
+    EXPECT_NE(view.batchesDrawn[3], view.batchesDrawn[2]);
 }
 
 }  // namespace mcToolpathDraw_test
