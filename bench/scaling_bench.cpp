@@ -7,7 +7,9 @@
 // an outside profile of one pass with the 3 mm end mill with everything selected (all but the
 // letters) or a pocket (letters), save job, reopen (the probe and the open, in a fresh process of
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
-// commands make.
+// commands make. "ringpocket" is the rings' drawing with a pocket of the 1 mm end mill in every
+// ring, then one full paint of the 3D view and of the 2D view off screen, a paint again and three
+// zoom steps in each, painted (TimePaints: the views' own work, without the rasteriser's).
 //
 // Select all, taking half out and save G-code run several times each, their set-up made again
 // untimed before every run, and print the median run (see TimedMedian); the other steps run once.
@@ -40,7 +42,7 @@
 // the import and the selection's steps.
 //
 // ZENTU_BENCH_PAIRS=N runs the two largest sizes N times each instead of twice.
-// ZENTU_BENCH_KINDS=rings,packed runs only the drawings named (all unless given).
+// ZENTU_BENCH_KINDS=rings,ringpocket runs only the drawings named (all unless given).
 // ZENTU_BENCH_GAPS=1 lists the still stretches over 0.25 s; ZENTU_BENCH_NO_DIAGRAM_CACHE=1 builds
 // every Voronoi diagram again instead of taking those kept for equal shapes.
 #include <malloc.h>
@@ -59,6 +61,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/BramlexStatics.h"
@@ -70,6 +73,12 @@
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcCadObject.h"
 #include "drawing/vcObjectWalk.h"
+#include "drawing/vcCadView.h"
+#include "drawing/vcCanvas.h"
+#include "geometry/b3dDrawableList.h"
+#include "geometry/b3dLineBatch.h"
+#include "geometry/b3dRecordingRenderer.h"
+#include "geometry/b3dRecordingView.h"
 #include "externallibs/voronoi/vdDiagramCache.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/vdProgress.h"
@@ -103,8 +112,9 @@ using fixed_path_saver::Saver;
 using fixed_path_saver::SaveTo;
 
 constexpr double kBoardWidth = 3000, kBoardHeight = 2000, kBoardDepth = 18;
-const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed"};
+const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed", "ringpocket"};
 const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
+                              "paint 3D", "paint 3D again", "zoom 3D", "paint 2D", "zoom 2D",
                               "save job", "reopen", "save G-code"};
 
 // The process's resident memory now, and its peak so far, in megabytes.
@@ -179,8 +189,9 @@ void Polyline(std::ofstream& out, const char* layer, const std::vector<std::pair
 
 // N objects of the kind on a regular lattice over the board, each in a cell of its own; rings and
 // packed circles at their own pitch from the lower left corner.
-bool WriteDrawing(const fs::path& path, const std::string& kind, int count)
+bool WriteDrawing(const fs::path& path, const std::string& asked, int count)
 {
+    const std::string kind = asked == "ringpocket" ? "rings" : asked;
     std::ofstream out(path);
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
@@ -599,6 +610,121 @@ int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path
     return 0;
 }
 
+// The 3D view off screen: a view that keeps line batches as the window does, over a renderer in
+// memory. A batch met for the first time is made into what the window hands the graphics library
+// (a colour for every point and two indices for every segment), as b3dGLRenderer does; every paint
+// then counts the segments it would draw. What it leaves out is the library's own rasterising.
+class OffscreenView3d : public b3dRecordingView {
+public:
+    using b3dRecordingView::b3dRecordingView;
+    double GetLineBatchTolerance() const override { return b3dGraphicsView::GetLineBatchTolerance(); }
+    size_t batchesMade = 0, pointsMade = 0, segmentsDrawn = 0;
+
+protected:
+    bool DrawLineBatchPrimitive(const b3dLineBatch& batch) override
+    {
+        auto [kept, fresh] = m_segments.try_emplace(batch.GetSerial(), 0);
+        if (fresh) {
+            std::vector<uint8_t> colours(batch.GetPointCount() * 4);
+            std::vector<uint32_t> indices;
+            indices.reserve(2 * batch.GetPointCount());
+            for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
+                const uint8_t rgba[4] = {static_cast<uint8_t>(strip.colour), static_cast<uint8_t>(strip.colour >> 8),
+                                         static_cast<uint8_t>(strip.colour >> 16), 255};
+                for (uint32_t i = 0; i < strip.count; ++i)
+                    std::copy(rgba, rgba + 4, &colours[4 * (strip.first + i)]);
+                for (uint32_t i = 0; i + 1 < strip.count; ++i) {
+                    indices.push_back(strip.first + i);
+                    indices.push_back(strip.first + i + 1);
+                }
+            }
+            kept->second = indices.size() / 2;
+            ++batchesMade;
+            pointsMade += batch.GetPointCount();
+        }
+        segmentsDrawn += kept->second;
+        return true;
+    }
+
+private:
+    std::unordered_map<uint64_t, size_t> m_segments;
+};
+
+// The 2D view off screen: a canvas that takes the view's lines and fills and counts them.
+class CountingCanvas : public vcCanvas {
+public:
+    size_t lines = 0, points = 0, fills = 0;
+    void SetPen(uint32_t, bool) override {}
+    void DrawLines(const vcPixel*, size_t count) override
+    {
+        ++lines;
+        points += count;
+    }
+    void FillRect(const vcPixelRect&, uint32_t) override { ++fills; }
+    void FillPolygon(const vcPixel*, size_t count, uint32_t) override
+    {
+        ++fills;
+        points += count;
+    }
+    vcPixel TextExtent(const std::wstring& text) override { return {static_cast<int>(text.size()) * 7, 12}; }
+    void DrawText(int, int, const std::wstring&, uint32_t, bool, uint32_t) override {}
+    void DrawPicture(const utImage&, const vcPixelRect&) override { ++fills; }
+};
+
+// One full paint of the 3D view and of the 2D view of the job, at a window's size, zoomed to the
+// job: the first paint after the toolpath came (every move walked), a paint again, and three
+// zoom steps in, each painted, as the wheel gives them.
+bool TimePaints(BramlexCadDoc& doc)
+{
+    constexpr int kWidth = 1600, kHeight = 1000;
+    b3dRecordingRenderer renderer;
+    OffscreenView3d view3d(&theDrawableList);
+    view3d.SetRenderer(&renderer);
+    view3d.SetKeepsLineBatches(true);
+    theDrawableList.SetView(&view3d);
+    view3d.OnSize(kWidth, kHeight);
+    view3d.ShowStandardView(32977);  // iso, zoomed to the scene
+    bool ok = Timed("paint 3D", [&] {
+        view3d.Paint();
+        return view3d.segmentsDrawn > 0;
+    });
+    std::printf("PAINT3D %zu|%zu|%zu\n", view3d.batchesMade, view3d.pointsMade, view3d.segmentsDrawn);
+    ok = ok && Timed("paint 3D again", [&] {
+        const size_t made = view3d.batchesMade;
+        view3d.Paint();
+        return view3d.batchesMade == made;
+    });
+    ok = ok && Timed("zoom 3D", [&] {
+        for (int step = 0; step < 3; ++step) {
+            view3d.OnMouseWheel(1, false);
+            view3d.Paint();
+        }
+        return true;
+    });
+    theDrawableList.SetView(nullptr);
+
+    vcCadView view2d;
+    view2d.SetDocument(&doc);
+    view2d.SetClientSize(kWidth, kHeight);
+    view2d.ZoomToDrawing(false, 0.05);
+    CountingCanvas canvas;
+    ok = ok && Timed("paint 2D", [&] {
+        view2d.OnDraw(canvas);
+        return canvas.lines > 0;
+    });
+    std::printf("PAINT2D %zu|%zu\n", canvas.lines, canvas.points);
+    ok = ok && Timed("zoom 2D", [&] {
+        for (int step = 0; step < 3; ++step) {
+            view2d.ZoomAtPoint(kWidth / 2, kHeight / 2, 1);
+            view2d.OnDraw(canvas);
+        }
+        return true;
+    });
+    view2d.SetDocument(nullptr);
+    std::fflush(stdout);
+    return ok;
+}
+
 int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
@@ -636,7 +762,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
     if (std::getenv("ZENTU_BENCH_ONLY_SELECTION") != nullptr)
         return ok ? 0 : 1;
     doc->SelectAll(true, true, true);
-    if (kind != "letters")
+    const bool pocket = kind == "letters" || kind == "ringpocket";
+    if (!pocket)
         ok = ok && Timed("profile", [&] {
             ProfileSettings settings;
             settings.record.m_type = mcProfileOutside;
@@ -646,7 +773,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             return BuildProfileToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &profileMill,
                                         &progress, true) != nullptr;
         });
-    if (ok && kind == "letters")
+    if (ok && pocket)
         ok = Timed("pocket", [&] {
             PocketSettings settings;
             settings.record.m_cutDepth = 2.0;
@@ -655,6 +782,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &pocketMill, nullptr,
                                        &progress, true) != nullptr;
         });
+    if (ok && kind == "ringpocket")
+        ok = TimePaints(*doc);
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
     if (ok)
         std::printf("FILE %.1f|%d\n", double(fs::file_size(job)) / (1024.0 * 1024.0), theToolpathManager.GetCount());

@@ -217,12 +217,17 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        auto walk = [&] {
-            for (mcToolpath* child : m_children) {
+        auto walk = [&](const std::function<bool()>& full, double& done) {
+            for (size_t i = 0; i < m_children.size(); ++i) {
+                mcToolpath* child = m_children[i];
                 const bool ok =
                     dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
                 if (!ok)
                     return false;
+                if (full && full()) {
+                    done = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
+                    return true;
+                }
             }
             return true;
         };
@@ -232,7 +237,8 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         const double tolerance = view->GetLineBatchTolerance();
         const bool tiled = start.x != DBL_MAX;
         if (!(tolerance > 0.0) || tiled || mcIsRotaryWrapActive() || view->IsRecordingLineBatch()) {
-            if (!walk())
+            double done = 1.0;
+            if (!walk(nullptr, done))
                 return false;
         } else {
             view->SetDepthTest(false);

@@ -1,5 +1,7 @@
 // The drawing of a toolpath in the 3D view.
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <cmath>
 #include <numbers>
 
@@ -139,7 +141,8 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     key.startZ = m_posData.GetStartZ(0.0);
     key.safeZ = m_posData.GetSafeZ();
     key.tolerance = tolerance;
-    return mcDrawKeptBatch(m_drawCache, view, key, [&] { return DrawPlainMoves(view, start); });
+    return mcDrawKeptBatch(m_drawCache, view, key,
+                           [&](const std::function<bool()>&, double&) { return DrawPlainMoves(view, start); });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -152,7 +155,7 @@ bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
 }
 
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
-                     const mcToolpathDrawCache::Key& key, const std::function<bool()>& walk)
+                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk)
 {
     if (!cache || !cache->Serves(key, view->IsFastDrawing())) {
         cache.reset();
@@ -160,16 +163,30 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         made->key = key;
         // A batch whose strips hold more points between their ends than the limit is walked
         // again coarser: memory stays bounded however finely the moves were written, at the cost
-        // of detail only while zoomed far in. The ends themselves stay whatever the tolerance.
+        // of detail only while zoomed far in. The ends themselves stay whatever the tolerance. A
+        // walk that can stops as soon as the batch is over the limit, and the next tolerance is
+        // taken from what the whole would have held (points along a curve go as one over the
+        // tolerance), so that the moves are walked about once, not once for every step coarser.
         constexpr size_t maxInnerPoints = size_t{4} << 20;
-        for (double t = key.tolerance;; t *= 4.0) {
+        auto inner = [&] {
+            const size_t ends = 2 * made->batch.GetStrips().size();
+            const size_t points = made->batch.GetPointCount();
+            return points > ends ? points - ends : 0;
+        };
+        const std::function<bool()> full = [&] { return inner() > maxInnerPoints; };
+        for (double t = key.tolerance;;) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
-            made->ok = walk();
+            double done = 1.0;
+            made->ok = walk(full, done);
             view->EndLineBatch();
-            const size_t ends = 2 * made->batch.GetStrips().size();
-            if (made->batch.GetPointCount() <= ends + maxInnerPoints || t > 1e6)
+            if (inner() <= maxInnerPoints || t > 1e6)
                 break;
+            const double over = static_cast<double>(inner()) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
+            double factor = 4.0;
+            while (factor < over)
+                factor *= 2.0;
+            t *= factor;
         }
         cache = std::move(made);
     }

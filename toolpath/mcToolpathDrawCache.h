@@ -38,7 +38,12 @@ struct mcToolpathDrawCache {
     bool ok = true;
 };
 
-// Draws the batch kept in cache when it serves key, else walks the moves again (walk draws them
-// into the view, which records them) into a new batch kept there, and draws that.
+// What walks the moves into a view that records them into a batch. It may stop early once full()
+// answers true (the batch holds more than it may keep at this tolerance), saying in done how much
+// of the moves it walked (1: all of them); its answer is whether every move could be drawn.
+using mcDrawWalk = std::function<bool(const std::function<bool()>& full, double& done)>;
+
+// Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
+// kept there, and draws that.
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
-                     const mcToolpathDrawCache::Key& key, const std::function<bool()>& walk);
+                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk);
