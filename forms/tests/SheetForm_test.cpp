@@ -233,7 +233,7 @@ TEST_F(JobSetup, ASizeBeyondAnyMachineAsksBeforeItIsTaken)
         form.OnOK();
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
-        EXPECT_NE(boxes.Shown()[0].text.find(L"99999999999 x 50 x 10 mm"), std::wstring::npos);
+        EXPECT_NE(boxes.Shown()[0].text.find(L"99,999,999,999 x 50 x 10 mm"), std::wstring::npos);
         EXPECT_EQ(Block().GetWidth(), answer == IDYES ? 99999999999.0 : 100.0);
         EXPECT_EQ(shell.posted.size(), answer == IDYES ? 1u : 0u);
     }

@@ -125,7 +125,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
             if (c.outcome == bcdTraceOutcome::TooMany) {
                 EXPECT_TRUE(preview.overLimit);
                 EXPECT_FALSE(preview.contours);
-                EXPECT_TRUE(summary->GetLabel().StartsWith("Stopped at 200000 contours")) << summary->GetLabel();
+                EXPECT_TRUE(summary->GetLabel().StartsWith("Stopped at 200,000 contours")) << summary->GetLabel();
                 EXPECT_FALSE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
                 SaveScreenshot(&dialog, "forms_trace_picture_stopped.png");
             } else {
@@ -152,7 +152,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         const std::vector<utMessageRecord> said = boxes.Shown();
         if (c.outcome == bcdTraceOutcome::TooMany) {
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_NE(said[0].text.find(L"more than 200000 contours or 2000000 spans"), std::wstring::npos) << said[0].text;
+            EXPECT_NE(said[0].text.find(L"more than 200,000 contours or 2,000,000 spans"), std::wstring::npos) << said[0].text;
         } else {
             EXPECT_TRUE(said.empty());
         }
