@@ -316,6 +316,10 @@ void SheetForm::OnUnitsClicked()
     }
     LoadData();
     RefreshControls();
+    // Without a drawing to follow there is nothing to wait for: the job takes the units at once,
+    // so that the rulers and the read-outs show them before a size is typed.
+    if (!m_options.drawingFollowsUnits)
+        LiveUpdate();
 }
 
 void SheetForm::OnFitClicked()

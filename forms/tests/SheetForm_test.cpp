@@ -142,6 +142,10 @@ TEST_F(JobSetup, NewJobUnitsConvertTheNumbers)
     EXPECT_NEAR(form.thickness, 12.7, 1e-9);
     EXPECT_TRUE(form.GetEditedBlock().IsMetric());
     EXPECT_NEAR(form.GetEditedBlock().GetWidth(), 254, 1e-9);
+    // The job follows at once, before any size is typed: its units, and the view on its material.
+    EXPECT_TRUE(Block().IsMetric());
+    EXPECT_NEAR(Block().GetWidth(), 254, 1e-9);
+    EXPECT_TRUE(GetAppServices().IsJobMetric());
 }
 
 TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout)
