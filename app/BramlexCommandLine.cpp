@@ -44,10 +44,11 @@ std::string BaseName(const std::string& program)
 
 std::string HelpText(const std::string& name)
 {
-    return "Usage: " + name + " [OPTION]... [FILE]...\n"
+    return "Usage: " + name + " [OPTION]... [FILE]\n"
            "Zentu, toolpaths and machine files for CNC routers.\n"
            "\n"
            "Opens FILE: a job (.tsk), or a DXF, EPS, AI or PDF drawing into a new job.\n"
+           "Zentu holds one job at a time: only the first file named is opened.\n"
            "\n"
            "Options:\n"
            "  --lang=CODE   show the program in the language CODE, three letters (ENU);\n"

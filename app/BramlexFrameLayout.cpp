@@ -6,8 +6,13 @@
 #include <cwctype>
 
 #include "util/utNumberFormat.h"
+#include "util/utStringTable.h"
 
 namespace BramlexFrameLayout {
+
+namespace {
+constexpr unsigned IdsOnlyThisProgramForPdf = 1700;
+}  // namespace
 const wchar_t* const MissingWidthTagText = L"Failed to find 'TOOLBOX_TAB_WIDTH=' string\nHas this been wrongly translated?";
 
 int ToolboxWidth(const std::wstring& text, bool& found)
@@ -130,6 +135,18 @@ std::wstring NoPdfViewerText(const std::wstring& path)
 {
     return L"No PDF viewer is installed to show \"" + path +
            L"\".\n\nInstall one (Evince, Okular or another) and choose this Help item again.";
+}
+
+std::wstring OnlyThisProgramForPdfText(const std::wstring& path)
+{
+    std::wstring text;
+    if (!utLoadFormatString(IdsOnlyThisProgramForPdf, "%ls", text) || text.empty())
+        text = L"The desktop hands PDF files to Zentu, which does not show them, and no other PDF viewer is "
+               L"installed to show \"%ls\".\n\nInstall one (Evince, Okular or another) and choose this Help item "
+               L"again.";
+    if (const size_t at = text.find(L"%ls"); at != std::wstring::npos)
+        text.replace(at, 3, path);
+    return text;
 }
 
 std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address)

@@ -79,5 +79,7 @@ struct JobFacts {
 std::wstring AboutJobText(const JobFacts& job);
 // The message when a manual is there but no PDF viewer is installed to show it.
 std::wstring NoPdfViewerText(const std::wstring& path);
+// The message when the desktop's program for PDF files is this one and no other is installed.
+std::wstring OnlyThisProgramForPdfText(const std::wstring& path);
 std::wstring MissingAddressText(const std::wstring& setting, const std::wstring& address);
 }  // namespace BramlexFrameLayout

@@ -1,7 +1,9 @@
 #include "app/BramlexRecentFileList.h"
 
 #include <algorithm>
+#include <filesystem>
 
+#include "util/utFilePaths.h"
 #include "util/utProfile.h"
 
 namespace {
@@ -11,10 +13,20 @@ std::wstring EntryName(int index)
 }
 }  // namespace
 
-void BramlexRecentFileList::Add(const std::wstring& path)
+std::wstring BramlexRecentFileList::Absolute(const std::wstring& path)
 {
-    if (path.empty())
+    // One file, one entry: a job opened from the command line by a relative name and saved again
+    // under its full one is the same job.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(utFsPath(path), ec);
+    return ec ? path : utWidePath(absolute.lexically_normal());
+}
+
+void BramlexRecentFileList::Add(const std::wstring& given)
+{
+    if (given.empty())
         return;
+    const std::wstring path = Absolute(given);
     std::erase(m_paths, path);
     m_paths.insert(m_paths.begin(), path);
     if (static_cast<int>(m_paths.size()) > m_size)

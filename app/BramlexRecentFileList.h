@@ -15,8 +15,11 @@ public:
 
     explicit BramlexRecentFileList(int size = 4) : m_size(size) {}
 
-    // Puts path at the front (moving it when listed already) and writes the list.
+    // Puts the path, made absolute, at the front (moving it when listed already) and writes the
+    // list.
     void Add(const std::wstring& path);
+    // The path from the root, with "." and ".." taken out; the path itself when it cannot be.
+    static std::wstring Absolute(const std::wstring& path);
     // Takes a path out (a file that no longer opens) and writes the list.
     void Remove(const std::wstring& path);
     void ReadList();

@@ -8,6 +8,7 @@
 #include "app/BramlexApp.h"
 #include "app/BramlexAppDefaults.h"
 #include "app/BramlexProductOptions.h"
+#include "app/BramlexRecentFileList.h"
 #include "app/bwmWindowLayoutList.h"
 #include "drawing/vcSnapManager.h"
 #include "import/PScriptFonts.h"
@@ -466,7 +467,10 @@ bool BramlexStartup::ProcessShellCommand()
 {
     if (m_commandLine.m_nShellCommand != utCommandLineInfo::FileOpen)
         return true;
-    return !m_services.openDocumentFile || m_services.openDocumentFile(m_commandLine.m_strFileName);
+    // A name relative to the folder the program was started in is made whole now: the job keeps
+    // it, and the recent jobs list it once.
+    return !m_services.openDocumentFile ||
+        m_services.openDocumentFile(BramlexRecentFileList::Absolute(m_commandLine.m_strFileName));
 }
 
 bool BramlexStartup::ShowMainWindow()

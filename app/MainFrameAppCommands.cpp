@@ -107,6 +107,8 @@ void OpenManual(const std::wstring& path, const wchar_t* name)
     const int opened = path.empty() ? utHyperLink::FileNotFound : utHyperLink::OpenLink(path);
     if (opened == utHyperLink::NoAssociation)
         utMessageBox(BramlexFrameLayout::NoPdfViewerText(shown), 0x80);
+    else if (opened == utHyperLink::OnlyThisProgram)
+        utMessageBox(BramlexFrameLayout::OnlyThisProgramForPdfText(shown), 0x80);
     else if (opened <= 32)
         utMessageBox(BramlexFrameLayout::MissingFileText(shown), 0x80);
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "document/BramlexCadDoc.h"
+#include "document/BramlexDocShell.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umLayerUndoRedoState.h"
 #include "drawing/umVectorCreateState.h"
@@ -104,6 +105,9 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
     doc.AddUndoState(std::make_unique<umBatchUndoRedoState>(kKindTracePicture, false));
     doc.SetModifiedFlag(true);
     doc.RedrawView(true);
+    // The outlines are the selection now: the status bar gives their size and count, as after
+    // any selection.
+    BramlexCadDoc::GetShell().UpdateSelectionStatus();
     if (made)
         *made = added.GetCount();
     return bcdTraceOutcome::Added;

@@ -31,10 +31,12 @@ void RotateForm::SaveControls()
 
 void RotateForm::Start()
 {
-    RefreshControls();
     SaveControls();
     angle = 0.0;
     ShowValues();
+    // After the 0 is in its field: the controls' state counts the fields' texts, and an empty
+    // angle field greyed Apply with a reason while 0 showed.
+    RefreshControls();
 }
 
 void RotateForm::SetAnchor(int value)

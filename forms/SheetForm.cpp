@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "components/BramlexModelManager.h"
 #include "document/BramlexCadDoc.h"
@@ -14,6 +13,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 #include "util/utWorkingFlag.h"
@@ -316,6 +316,10 @@ void SheetForm::OnUnitsClicked()
     }
     LoadData();
     RefreshControls();
+    // Without a drawing to follow there is nothing to wait for: the job takes the units at once,
+    // so that the rulers and the read-outs show them before a size is typed.
+    if (!m_options.drawingFollowsUnits)
+        LiveUpdate();
 }
 
 void SheetForm::OnFitClicked()
@@ -345,13 +349,8 @@ bool SheetForm::ConfirmSize()
     if (std::max({w, h, thickness}) * toMm <= LargestSizeMm)
         return true;
     const wchar_t* unit = units == 1 ? L"mm" : L"in";
-    auto number = [](double v) {
-        std::wostringstream out;
-        out.precision(12);
-        out << v;
-        return out.str();
-    };
-    const std::wstring size = number(w) + L" x " + number(h) + L" x " + number(thickness) + L" " + unit;
+    const std::wstring size = utReadableNumberW(w) + L" x " + utReadableNumberW(h) + L" x " +
+        utReadableNumberW(thickness) + L" " + unit;
     std::wstring text;
     if (!utLoadFormatString(IdsMaterialTooLarge, "%ls", text) || text.empty())
         text = L"The material would be %ls: larger than any machine (over 100 m). Use this size?";

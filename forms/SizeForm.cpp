@@ -64,6 +64,7 @@ void SizeForm::RefreshFields()
     } else {
         m_width = width = box.GetWidth();
         m_height = height = box.GetHeight();
+        m_linkedFrom = Linked::None;
         fieldsEmpty = false;
         applyEnabled = true;
     }
@@ -77,8 +78,7 @@ void SizeForm::OnWidthChanged(double typed, bool taken)
     if (m_linking)
         return;
     if (!taken) {
-        applyEnabled = false;
-        RefreshControls();
+        UnlinkRefused(true);
         return;
     }
     if (m_height == 0.0)
@@ -103,8 +103,7 @@ void SizeForm::OnHeightChanged(double typed, bool taken)
     if (m_linking)
         return;
     if (!taken) {
-        applyEnabled = false;
-        RefreshControls();
+        UnlinkRefused(false);
         return;
     }
     if (m_width == 0.0)
@@ -123,6 +122,29 @@ void SizeForm::OnHeightChanged(double typed, bool taken)
     RefreshControls();
 }
 
+void SizeForm::UnlinkRefused(bool widthField)
+{
+    // The field is read at every key: "10/2" passed through "10", and "99999999999" through
+    // "99999", each of which linked the other size. What a refused text linked is taken back, so
+    // the other field shows the selection's own size again.
+    if (m_linkedFrom == (widthField ? Linked::FromWidth : Linked::FromHeight)) {
+        m_linking = true;
+        if (widthField) {
+            height = m_height;
+            if (m_sizeView)
+                m_sizeView->ShowLinkedSize(false, height);
+        } else {
+            width = m_width;
+            if (m_sizeView)
+                m_sizeView->ShowLinkedSize(true, width);
+        }
+        m_linking = false;
+        m_linkedFrom = Linked::None;
+    }
+    applyEnabled = false;
+    RefreshControls();
+}
+
 void SizeForm::LinkProportions()
 {
     m_linking = true;
@@ -131,11 +153,13 @@ void SizeForm::LinkProportions()
             height = width * m_height / m_width;
             if (m_sizeView)
                 m_sizeView->ShowLinkedSize(false, height);
+            m_linkedFrom = Linked::FromWidth;
         }
     } else if (m_height != 0.0) {
         width = height * m_width / m_height;
         if (m_sizeView)
             m_sizeView->ShowLinkedSize(true, width);
+        m_linkedFrom = Linked::FromHeight;
     }
     m_linking = false;
     applyEnabled = true;

@@ -76,10 +76,15 @@ public:
 
 private:
     void SaveControls();
+    // A refused text in the width (or height) field: Apply greyed, and what it linked taken back.
+    void UnlinkRefused(bool widthField);
 
     SizeFormView* m_sizeView = nullptr;
     double m_width = 0.0;
     double m_height = 0.0;
     bool m_widthLast = true;
     bool m_linking = false;
+    // Which field the size shown in the other one was linked from since the last refresh.
+    enum class Linked { None, FromWidth, FromHeight };
+    Linked m_linkedFrom = Linked::None;
 };

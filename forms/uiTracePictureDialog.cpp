@@ -26,6 +26,7 @@
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/utMessageBox.h"
+#include "util/utNumberFormat.h"
 #include "util/utProfile.h"
 #include "util/utProgressBar.h"
 #include "util/utStringTable.h"
@@ -45,6 +46,12 @@ wxString Text(unsigned id, const wchar_t* fallback)
 {
     const std::wstring text = utGetString(id);
     return wxString(text.empty() ? std::wstring(fallback) : text);
+}
+
+// A count as a person reads it: 200,000.
+wxString TraceCount(int n)
+{
+    return wxString(utReadableNumberW(n));
 }
 
 // Where the picture lies in a panel: its scale and the panel pixel of its top-left corner.
@@ -266,12 +273,12 @@ void uiTracePictureDialog::ShowSummary()
     } else if (m_preview.overLimit) {
         const imgTraceSettings limits = WithLimits(GetSettings());
         text =
-            wxString::Format(Text(kIdsOverLimit, L"Stopped at %d contours or %d spans: raise the smallest area kept"),
-                             limits.mostContours, limits.mostSpans);
+            wxString::Format(Text(kIdsOverLimit, L"Stopped at %s contours or %s spans: raise the smallest area kept"),
+                             TraceCount(limits.mostContours), TraceCount(limits.mostSpans));
         m_progress->SetValue(0);
     } else {
-        text = wxString::Format(Text(kIdsSummary, L"Outlines: %d, holes: %d, spans: %d"), m_preview.outlines,
-                                m_preview.holes, m_preview.spans);
+        text = wxString::Format(Text(kIdsSummary, L"Outlines: %s, holes: %s, spans: %s"), TraceCount(m_preview.outlines),
+                                TraceCount(m_preview.holes), TraceCount(m_preview.spans));
         m_progress->SetValue(0);
     }
     if (m_summary->GetLabel() != text) {
@@ -415,8 +422,8 @@ void uiTracePictureDialog::TellOutcome(bcdTraceOutcome outcome, const imgTraceSe
         utMessageBoxId(kIdsNothing, 0x80);
     if (outcome == bcdTraceOutcome::TooMany)
         utMessageBox(
-            wxString::Format(Text(kIdsTooMany, L"The trace passed %d contours or %d spans; nothing was added."),
-                             settings.mostContours, settings.mostSpans)
+            wxString::Format(Text(kIdsTooMany, L"The trace passed %s contours or %s spans; nothing was added."),
+                             TraceCount(settings.mostContours), TraceCount(settings.mostSpans))
                 .ToStdWstring(),
             MB_ICONWARNING);
 }

@@ -1,7 +1,5 @@
 #include "jobfile/JobDrawingChecks.h"
 
-#include <cstdio>
-
 #include "geometry/geBox2.h"
 #include "geometry/vdContourGroup.h"
 #include "import/reader/dxfJobDrawing.h"
@@ -9,6 +7,7 @@
 #include "import/reader/dxfReader.h"
 #include "jobfile/JobFile.h"
 #include "util/utFileKind.h"
+#include "util/utNumberFormat.h"
 #include "util/utStringConv.h"
 
 namespace jobfile {
@@ -80,13 +79,10 @@ std::string DrawingOutsideMaterialNotice(const Job& job, const dxfJobDrawing& dr
     if (box.minX >= block.minX - slack && box.minY >= block.minY - slack && box.maxX <= block.maxX + slack &&
         box.maxY <= block.maxY + slack)
         return {};
-    char text[320];
-    std::snprintf(text, sizeof text,
-                  "the drawing reaches X %g to %g, Y %g to %g %s, outside the material (X %g to %g, Y %g to %g): "
-                  "the toolpaths there cut beside the block",
-                  box.minX, box.maxX, box.minY, box.maxY, job.metric ? "mm" : "inch", block.minX, block.maxX,
-                  block.minY, block.maxY);
-    return text;
+    const auto n = [](double v) { return utReadableNumber(v); };
+    return "the drawing reaches X " + n(box.minX) + " to " + n(box.maxX) + ", Y " + n(box.minY) + " to " +
+        n(box.maxY) + (job.metric ? " mm" : " inch") + ", outside the material (X " + n(block.minX) + " to " +
+        n(block.maxX) + ", Y " + n(block.minY) + " to " + n(block.maxY) + "): the toolpaths there cut beside the block";
 }
 
 }  // namespace jobfile

@@ -25,6 +25,7 @@
 #include "util/utAppServices.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
+#include "util/utNumberFormat.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
@@ -116,11 +117,10 @@ int EstimateSeconds(mcToolpath& toolpath)
     return static_cast<int>(std::lround(cutting + moving));
 }
 
+// A read-out as a person reads it; what rounding leaves of 0 shows as 0.
 std::string Number(double value)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", std::abs(value) < 1e-9 ? 0.0 : value);
-    return text;
+    return utReadableNumber(std::abs(value) < 1e-9 ? 0.0 : value);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #include "tools/mcValueRanges.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "util/utNumberFormat.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ bool SameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// A limit as a person reads it: up to six significant digits, no trailing zeros.
-std::string Number(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.6g", value);
-    return text;
-}
 
 }  // namespace
 
@@ -77,10 +71,10 @@ bool mcValueRanges::Check(const mcValueRange& range, double value, bool metric, 
         : range.kind == mcValueRange::Angle               ? " degrees"
                                                           : "";
     if (whole)
-        reason = "takes a whole number from " + Number(least) + " to " + Number(most);
+        reason = "takes a whole number from " + utReadableNumber(least) + " to " + utReadableNumber(most);
     else if (range.leastIncluded)
-        reason = "takes a number from " + Number(least) + " to " + Number(most) + unit;
+        reason = "takes a number from " + utReadableNumber(least) + " to " + utReadableNumber(most) + unit;
     else
-        reason = "takes a number above " + Number(least) + " up to " + Number(most) + unit;
+        reason = "takes a number above " + utReadableNumber(least) + " up to " + utReadableNumber(most) + unit;
     return false;
 }

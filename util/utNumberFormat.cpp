@@ -2,6 +2,7 @@
 
 #include "util/utAppServices.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,43 @@ const wchar_t* utFormatDouble(double value, int width, int decimals, int minDeci
         }
     }
     return t_buffer;
+}
+
+std::string utReadableNumber(double value)
+{
+    if (!std::isfinite(value))
+        return value != value ? "nan" : value > 0 ? "infinity" : "-infinity";
+    const double size = std::fabs(value);
+    const int whole = size >= 1.0 ? static_cast<int>(std::floor(std::log10(size))) + 1 : 0;
+    int decimals = std::clamp(6 - whole, 0, 5);
+    // Below what five decimals show: one significant digit, as far down as a double reaches.
+    if (size > 0.0 && size < 0.000005)
+        decimals = std::min(-static_cast<int>(std::floor(std::log10(size))), 330);
+    std::string digits(400, '\0');
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed,
+                                       decimals);
+    digits.resize(written.ec == std::errc() ? static_cast<size_t>(written.ptr - digits.data()) : 0);
+    if (const size_t point = digits.find('.'); point != std::string::npos) {
+        while (digits.back() == '0')
+            digits.pop_back();
+        if (digits.back() == '.')
+            digits.pop_back();
+    }
+    if (digits == "-0")
+        digits = "0";
+    const size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    size_t end = digits.find('.');
+    if (end == std::string::npos)
+        end = digits.size();
+    for (size_t at = end; at > sign + 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
+std::wstring utReadableNumberW(double value)
+{
+    const std::string text = utReadableNumber(value);
+    return std::wstring(text.begin(), text.end());
 }
 
 const wchar_t* utFormatLength(double length, bool metric)

@@ -17,6 +17,13 @@ const wchar_t* utFormatLength(double length);
 // The same with the units given.
 const wchar_t* utFormatLength(double length, bool metric);
 
+// A number as a person reads it in a message (never in a file or machine output): no exponent, at
+// most six significant digits and five decimals, trailing zeros cut, the whole part grouped in
+// thousands with commas, the decimal point a point: 200,000; 3,937.01; 0.00004 (0.001 mm in
+// inches). A value that five decimals would show as 0 keeps one significant digit.
+std::string utReadableNumber(double value);
+std::wstring utReadableNumberW(double value);
+
 // "hh:mm:ss" of whole seconds; the hours are not limited to two digits.
 std::wstring utFormatSeconds(int seconds);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/BramlexFrameLayout.h"
 #include "app/BramlexRecentFileList.h"
 #include "util/tests/utScopedEnv.h"
@@ -49,6 +51,24 @@ TEST(RecentFiles, NewestFirstEachPathOnceKeptInTheSettings)
     reread.Remove(L"/jobs/d.tsk");
     recent.ReadList();
     EXPECT_EQ(recent.GetPaths(), (std::vector<std::wstring>{L"/jobs/e.tsk", L"/jobs/a.tsk", L"/jobs/c.tsk"}));
+    utSetProfileName(L"");
+}
+
+TEST(RecentFiles, AJobNamedByARelativePathIsListedOnceByItsFullPath)
+{
+    utTempFolder folder;
+    utScopedEnv config("XDG_CONFIG_HOME", folder.Path().string());
+    utSetProfileName(L"ZentuV1");
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    const std::wstring full = (std::filesystem::canonical(folder.Path()) / "sign.tsk").wstring();
+    BramlexRecentFileList recent(4);
+    // Opened from the command line as "sign.tsk", then saved under its full name.
+    recent.Add(L"sign.tsk");
+    recent.Add(full);
+    recent.Add(L"./jobs/../sign.tsk");
+    std::filesystem::current_path(started);
+    EXPECT_EQ(recent.GetPaths(), std::vector<std::wstring>{full});
     utSetProfileName(L"");
 }
 

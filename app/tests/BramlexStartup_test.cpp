@@ -99,6 +99,10 @@ protected:
             return m_frameWorks;
         };
         services.showMainWindow = [this] { m_events.push_back("shown"); };
+        services.openDocumentFile = [this](const std::wstring& path) {
+            m_opened.push_back(path);
+            return true;
+        };
         services.wait = [this](std::chrono::milliseconds ms) { m_events.push_back("wait " + std::to_string(ms.count())); };
         return services;
     }
@@ -127,6 +131,7 @@ protected:
     utScopedEnv m_config;
     utScopedEnv m_data;
     std::vector<std::string> m_events;
+    std::vector<std::wstring> m_opened;
     int m_answer = IDNO;
     utScopedMessageResponder m_responder;
     BramlexProductOptions m_options;
@@ -176,6 +181,14 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_NE(ReadAll(m_home.Path() / "data/applications/Zentu.Document.desktop").find("Icon=" + (Program() / "Icons/tsk_icon.ico").string()),
               std::string::npos);
     EXPECT_EQ(m_startup->GetCommandLine().m_nShellCommand, utCommandLineInfo::FileNothing);
+}
+
+TEST_F(StartupTest, TheFirstFileNamedIsOpenedByItsFullPath)
+{
+    // One job at a time: the second file named is not opened. The first, named relative to the
+    // folder the program started in, is opened by its full path.
+    ASSERT_TRUE(Run({L"sign.tsk", L"plaque.tsk"})) << ::testing::PrintToString(m_events);
+    EXPECT_EQ(m_opened, std::vector<std::wstring>{(fs::current_path() / "sign.tsk").wstring()});
 }
 
 // Installed, the program leaves the job's type to the desktop's registration beside its folder;

@@ -527,6 +527,21 @@ TEST_F(CommandReach, EveryBoundKeyRunsACommandTheProgramHandles)
     EXPECT_TRUE(doubleClick == 0 || runs(doubleClick)) << doubleClick;
 }
 
+TEST_F(CommandReach, TheWindowsLetterKeysStandBesideTheirMenuItems)
+{
+    ASSERT_TRUE(StartJob());
+    // What the manual says of Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+W and the others: each menu item the
+    // window's own keys run shows its key.
+    for (const wxAcceleratorEntry& entry : BramlexFrameAcceleratorEntries()) {
+        if (entry.GetKeyCode() < 'A' || entry.GetKeyCode() > 'Z')
+            continue;
+        const wxMenuItem* item = m_frame->FindMenuItem(entry.GetCommand());
+        ASSERT_TRUE(item) << entry.ToString();
+        const std::unique_ptr<wxAcceleratorEntry> shown(item->GetAccel());
+        EXPECT_TRUE(shown && shown->GetFlags() == entry.GetFlags() && shown->GetKeyCode() == entry.GetKeyCode()) << item->GetItemLabelText() << " shows no " << entry.ToString();
+    }
+}
+
 TEST_F(CommandReach, NoKeyIsBothAToolsAndAMenus)
 {
     ASSERT_TRUE(StartJob());  // the menu bar as a job has it

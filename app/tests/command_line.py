@@ -17,7 +17,8 @@ failures = []
 WINDOWS = "windows"
 CASES = [
     (["--help"], 0, "--lang=CODE", ""),
-    (["-h"], 0, "Usage: zentu [OPTION]... [FILE]...", ""),
+    (["-h"], 0, "Usage: zentu [OPTION]... [FILE]\n", ""),
+    (["--help"], 0, "only the first file named is opened", ""),
     (["job.tsk", "--help"], 0, "--version", ""),
     (["--version"], 0, "Zentu %s\n" % VERSION, ""),
     (["--bogus"], 2, "", "zentu: unknown option '--bogus' (zentu --help lists the options)\n"),

@@ -12,6 +12,7 @@
 import ctypes
 import gzip
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -109,6 +110,30 @@ def check_package_documents(prefix):
         if not text.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n") or \
                 "\nFiles: *\n" not in text:
             fail("share/doc/zentu/copyright is not in the machine-readable format")
+        check_font_copyright(text)
+
+
+def licence_paragraph(text, name):
+    """The text of the stand-alone "License: name" paragraph of a machine-readable copyright."""
+    found = re.search(r"(?m)^License: %s\n((?: .*\n?)+)" % re.escape(name), text)
+    return found.group(1) if found else ""
+
+
+def check_font_copyright(text):
+    """The shipped single-line fonts are the Hershey fonts: the copyright gives them their makers
+    and their licence as Debian's hershey-fonts-data states it, and does not claim them."""
+    fonts = re.search(r"(?ms)^Files: usr/lib/zentu/Fonts/\*\n(.*?)(?:\n\n|\Z)", text)
+    if not fonts or "Hershey" not in fonts.group(1) or "License: hershey-license" not in fonts.group(1):
+        fail("share/doc/zentu/copyright does not name the Hershey fonts' origin and licence")
+    own = re.search(r"(?ms)^Files: \*\n(.*?)(?:\n\n|\Z)", text)
+    if own and "font" in own.group(1):
+        fail("share/doc/zentu/copyright claims the fonts as Bramlex's own work")
+    debian = "/usr/share/doc/hershey-fonts-data/copyright"
+    if os.path.isfile(debian):
+        with open(debian) as f:
+            theirs = licence_paragraph(f.read(), "hershey-license")
+        if not theirs or licence_paragraph(text, "hershey-license") != theirs:
+            fail("the Hershey fonts' licence differs from hershey-fonts-data's")
 
 
 def check_claimed_types(prefix):

@@ -142,6 +142,10 @@ TEST_F(JobSetup, NewJobUnitsConvertTheNumbers)
     EXPECT_NEAR(form.thickness, 12.7, 1e-9);
     EXPECT_TRUE(form.GetEditedBlock().IsMetric());
     EXPECT_NEAR(form.GetEditedBlock().GetWidth(), 254, 1e-9);
+    // The job follows at once, before any size is typed: its units, and the view on its material.
+    EXPECT_TRUE(Block().IsMetric());
+    EXPECT_NEAR(Block().GetWidth(), 254, 1e-9);
+    EXPECT_TRUE(GetAppServices().IsJobMetric());
 }
 
 TEST_F(JobSetup, NewJobOkKeepsTheBlockForTheNextJobAndSwitchesToTheWorkingLayout)
@@ -233,7 +237,7 @@ TEST_F(JobSetup, ASizeBeyondAnyMachineAsksBeforeItIsTaken)
         form.OnOK();
         ASSERT_EQ(boxes.Shown().size(), 1u);
         EXPECT_EQ(boxes.Shown()[0].style & MB_TYPEMASK, static_cast<unsigned>(MB_YESNO));
-        EXPECT_NE(boxes.Shown()[0].text.find(L"99999999999 x 50 x 10 mm"), std::wstring::npos);
+        EXPECT_NE(boxes.Shown()[0].text.find(L"99,999,999,999 x 50 x 10 mm"), std::wstring::npos);
         EXPECT_EQ(Block().GetWidth(), answer == IDYES ? 99999999999.0 : 100.0);
         EXPECT_EQ(shell.posted.size(), answer == IDYES ? 1u : 0u);
     }

@@ -3,6 +3,7 @@
 // the most contours with a message, and the process never holds as much as a gigabyte for them.
 #include <gtest/gtest.h>
 #include <wx/stattext.h>
+#include <wx/statusbr.h>
 
 #include <chrono>
 #include <functional>
@@ -125,7 +126,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
             if (c.outcome == bcdTraceOutcome::TooMany) {
                 EXPECT_TRUE(preview.overLimit);
                 EXPECT_FALSE(preview.contours);
-                EXPECT_TRUE(summary->GetLabel().StartsWith("Stopped at 200000 contours")) << summary->GetLabel();
+                EXPECT_TRUE(summary->GetLabel().StartsWith("Stopped at 200,000 contours")) << summary->GetLabel();
                 EXPECT_FALSE(dialog.FindWindow(uiTracePictureDialog::IdApply)->IsEnabled());
                 SaveScreenshot(&dialog, "forms_trace_picture_stopped.png");
             } else {
@@ -152,7 +153,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         const std::vector<utMessageRecord> said = boxes.Shown();
         if (c.outcome == bcdTraceOutcome::TooMany) {
             ASSERT_EQ(said.size(), 1u);
-            EXPECT_NE(said[0].text.find(L"more than 200000 contours or 2000000 spans"), std::wstring::npos) << said[0].text;
+            EXPECT_NE(said[0].text.find(L"more than 200,000 contours or 2,000,000 spans"), std::wstring::npos) << said[0].text;
         } else {
             EXPECT_TRUE(said.empty());
         }
@@ -175,6 +176,23 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
 
 // Just under the most contours a trace makes: 447 x 447 specks, 199,809 outlines. The form draws
 // their preview at once when it comes, not for seconds at every paint.
+TEST_F(TracePictureLoad, TheTracedOutlinesShowTheirSizeAndCountInTheStatusBar)
+{
+    ASSERT_TRUE(doc);
+    // Three squares of 10 pixels side by side in a picture 400 mm wide.
+    std::unique_ptr<vcCadBitmap> picture =
+        Picture(100, 20, [](int x, int y) { return y >= 5 && y < 15 && (x % 40) >= 5 && (x % 40) < 15; });
+    ASSERT_TRUE(picture);
+    m_frame->SetStatusText("", 2);
+    imgTraceSettings settings;
+    int made = 0;
+    ASSERT_EQ(bcdAddTracedPicture(*doc, *picture, settings, nullptr, &made), bcdTraceOutcome::Added);
+    EXPECT_EQ(made, 3);
+    const wxString status = m_frame->GetStatusBar()->GetStatusText(2);
+    EXPECT_TRUE(status.Contains("S:3")) << status;
+    EXPECT_TRUE(status.StartsWith("W:")) << status;
+}
+
 TEST_F(TracePictureLoad, APreviewOfTwoHundredThousandOutlinesPaintsAtOnce)
 {
     std::unique_ptr<vcCadBitmap> picture = Picture(1788, 1788, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });

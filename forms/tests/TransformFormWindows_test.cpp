@@ -204,6 +204,8 @@ TEST_F(TransformFormsInTheMainFrame, ARefusedSizeWritesNoLinkedSizeAndEveryRefus
     ASSERT_TRUE(angle);
     EXPECT_EQ(angle->GetValue(), "0.0");
     EXPECT_FALSE(angle->IsShowingRefusal());
+    EXPECT_TRUE(rotate->FindWindow(1)->IsEnabled());
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "");
 
     auto* size = Open<SizeFormDialog>(*doc, SizeForm::CmdSize);
     ASSERT_TRUE(size);
@@ -226,4 +228,32 @@ TEST_F(TransformFormsInTheMainFrame, ARefusedSizeWritesNoLinkedSizeAndEveryRefus
     EXPECT_DOUBLE_EQ(Field(size, 1097), 150);
     EXPECT_TRUE(size->FindWindow(1)->IsEnabled());
     EXPECT_FALSE(width->IsShowingRefusal());
+}
+
+TEST_F(TransformFormsInTheMainFrame, ARefusedSizeTypedKeyByKeyLinksNothing)
+{
+    BramlexCadDoc* doc = StartJobWithSelection();
+    ASSERT_TRUE(doc);
+    auto* size = Open<SizeFormDialog>(*doc, SizeForm::CmdSize);
+    ASSERT_TRUE(size);
+    // As a person types them: each key's prefix ("10", "99999") is a size the field takes, and
+    // linked the height while the whole text is refused.
+    for (const char* typed : {"10/2", "99999999999"}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(ClickOn(size->FindWindow(1096)));
+        ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
+        ASSERT_TRUE(RunXdotool({"type", "--delay", "40", typed}));
+        RunEventsFor(std::chrono::milliseconds(300));
+        EXPECT_EQ(dynamic_cast<wxTextCtrl*>(size->FindWindow(1096))->GetValue(), typed);
+        EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
+        EXPECT_FALSE(size->FindWindow(1)->IsEnabled());
+    }
+    SaveScreenshot(m_frame, "forms_size_refused_links_nothing.png");
+    // The height typed key by key links the width as before.
+    ASSERT_TRUE(ClickOn(size->FindWindow(1097)));
+    ASSERT_TRUE(RunXdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(RunXdotool({"type", "--delay", "40", "50"}));
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_DOUBLE_EQ(Field(size, 1096), 100);
+    EXPECT_TRUE(size->FindWindow(1)->IsEnabled());
 }

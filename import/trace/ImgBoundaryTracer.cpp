@@ -53,6 +53,21 @@ bool ImgBoundaryTracer::Qualifies(int x, int y, uint8_t value) const
     return p == value || p == kWalked;
 }
 
+std::unique_ptr<imgBoundary> ImgBoundaryTracer::SinglePixelSquare(int x, int y) const
+{
+    const uint8_t v = m_image->GetPixel(x, y);
+    for (int d = 0; d < 4; ++d)
+        if (Qualifies(x + kStepX[d], y + kStepY[d], v))
+            return nullptr;
+    // The corners in the order a walk gives them, ending next to the first.
+    auto square = std::make_unique<imgBoundary>(false);
+    square->Add(x, y);
+    square->Add(x + 1, y);
+    square->Add(x + 1, y + 1);
+    square->Add(x, y + 1);
+    return square;
+}
+
 void ImgBoundaryTracer::RestoreWalked(uint8_t index)
 {
     for (int y = 0; y <= m_lastRow; ++y) {
@@ -92,7 +107,10 @@ bool ImgBoundaryTracer::ForEachColourBoundary(int index, double minimumArea, utP
                 continue;
             }
             if (!inRun) {
-                if (auto boundary = TraceBoundaryFrom(x, y)) {
+                std::unique_ptr<imgBoundary> boundary = TraceBoundaryFrom(x, y);
+                if (!boundary && m_singlePixels)
+                    boundary = SinglePixelSquare(x, y);
+                if (boundary) {
                     if (boundary->GetArea() >= minimumArea && !take(std::move(boundary), y)) {
                         RestoreWalked(a);
                         return false;

@@ -33,6 +33,12 @@ public:
     using BoundarySink = std::function<bool(std::unique_ptr<imgBoundary> boundary, int row)>;
     bool ForEachColourBoundary(int index, double minimumArea, utProgressBar* progress, const BoundarySink& take);
 
+    // A pixel with no neighbour of its index in its row or column gives no walk. With this set,
+    // such a pixel gives its own square, (x, y), (x + 1, y), (x + 1, y + 1), (x, y + 1), of area
+    // 1, kept when the minimum area is 1 or less: a picture's speck is traced when asked for. Off
+    // by default: the model's outline keeps to regions a walk finds.
+    void SetSinglePixelRegions(bool on) { m_singlePixels = on; }
+
     // Walks the boundary of the region that the pixel starts (its topmost-leftmost pixel, or the
     // pixel right of a hole), marking the walked pixels. None when the walk cannot go on, passes
     // its start a third time or runs away. (Walks that give pixel positions, drop short chains or
@@ -47,10 +53,13 @@ public:
 
 private:
     bool Qualifies(int x, int y, uint8_t value) const;
+    // The square of a pixel none of whose four neighbours has its value, or none.
+    std::unique_ptr<imgBoundary> SinglePixelSquare(int x, int y) const;
     void RestoreWalked(uint8_t index);
 
     imgIndexedImage* m_image = nullptr;
     bool m_owns = false;
     int m_lastColumn = -1;
     int m_lastRow = -1;
+    bool m_singlePixels = false;
 };

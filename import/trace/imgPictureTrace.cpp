@@ -123,8 +123,9 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
     if (progress)
         progress->SetPercent(0);
     ImgBoundaryTracer tracer(image.get(), false);
-    // The tracer drops nothing below 2 pixels' area: a walk needs two pixels.
-    const double smallest = std::max(2.0, settings.smallestArea);
+    // A speck of one pixel is traced too when the smallest area kept lets it through.
+    tracer.SetSinglePixelRegions(true);
+    const double smallest = settings.smallestArea;
     // Following the boundaries costs little beside fitting them: a picture of more outlines than
     // a trace makes is told so before a single one is fitted.
     int count = 0;

@@ -13,7 +13,10 @@ public:
 
     // Opens the link with its handler (a web address with the browser, anything else with the
     // application the desktop associates with it); when that fails, offers it to the web
-    // browser. Above 32 on success; else 2 for a file that does not exist, 31 for no handler.
+    // browser. A file the desktop would hand to this program goes to another program that shows
+    // its kind (an entry of the desktop's for it, a known PDF viewer). Above 32 on success; else
+    // 2 for a file that does not exist, 31 for no handler, 30 when this program is the desktop's
+    // only one for the file's kind.
     static int OpenLink(const std::wstring& link, int showCommand = 1);
 
     // Installs launcher (empty: the desktop's) and answers the one it replaces.
@@ -22,4 +25,5 @@ public:
     static constexpr int Opened = 42;
     static constexpr int FileNotFound = 2;
     static constexpr int NoAssociation = 31;
+    static constexpr int OnlyThisProgram = 30;
 };

@@ -56,6 +56,24 @@ TEST(utFormatLength, FollowsTheJobUnitsWhenNoneAreGiven)
     job.SetJobMetric(metric);
 }
 
+TEST(utReadableNumber, WritesNumbersAsAPersonReadsThemWithoutAnExponent)
+{
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0.0, "0"},          {-0.0, "0"},           {0.001, "0.001"},         {0.001 / 25.4, "0.00004"},
+        {2.54, "2.54"},      {18.0, "18"},          {999.0, "999"},           {1000.0, "1,000"},
+        {200000.0, "200,000"}, {2000000.0, "2,000,000"}, {100000.0 / 25.4, "3,937.01"}, {-1234.5, "-1,234.5"},
+        {99999.99, "100,000"}, {1e-9, "0.000000001"}, {-0.0000001234, "-0.0000001"}, {123.456789, "123.457"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(utReadableNumber(c.value), c.text);
+    }
+    EXPECT_EQ(utReadableNumberW(200000.0), L"200,000");
+}
+
 TEST(utFormatSeconds, WritesHoursMinutesSeconds)
 {
     EXPECT_EQ(utFormatSeconds(3725), L"01:02:05");

@@ -128,7 +128,7 @@ TEST(imgPictureTrace, TheHoleRunsAgainstItsOutlineAndTheSquareKeepsItsCorners)
 
 TEST(imgPictureTrace, ThresholdInvertAndSmallestAreaChooseWhatIsTraced)
 {
-    // A grey square (level 100) and a 2 x 2 black speck on white.
+    // A grey square (level 100), a 2 x 2 black speck and a black pixel on white.
     imgGreyPicture picture{40, 40, std::vector<uint8_t>(1600, 255)};
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x)
@@ -136,6 +136,7 @@ TEST(imgPictureTrace, ThresholdInvertAndSmallestAreaChooseWhatIsTraced)
     for (int y = 2; y < 4; ++y)
         for (int x = 2; x < 4; ++x)
             picture.grey[static_cast<size_t>(y) * 40 + x] = 0;
+    picture.grey[35 * 40 + 35] = 0;
     struct Case {
         int threshold;
         bool invert;
@@ -143,10 +144,13 @@ TEST(imgPictureTrace, ThresholdInvertAndSmallestAreaChooseWhatIsTraced)
         int contours;
     };
     const Case cases[] = {
-        {128, false, 2, 2},   // square and speck
+        {128, false, 2, 2},   // square and speck, the pixel dropped
+        {128, false, 1, 3},   // the pixel kept as asked
+        {128, false, 0, 3},   // the pixel kept as asked
         {128, false, 5, 1},   // the speck (4 pixels) dropped
         {50, false, 2, 1},    // the grey square is light at this level
         {128, true, 2, 3},    // the white around them: the picture's frame with two holes
+        {128, true, 1, 4},    // and the pixel's hole
         {128, true, 500, 1},  // the holes dropped as specks too
     };
     for (const Case& c : cases) {
@@ -158,6 +162,18 @@ TEST(imgPictureTrace, ThresholdInvertAndSmallestAreaChooseWhatIsTraced)
         const imgPictureTraceResult result = imgTracePicture(picture, settings);
         ASSERT_TRUE(result.contours);
         EXPECT_EQ(result.contours->GetCount(), c.contours);
+        // The pixel, where kept, is traced round its own square.
+        if (!c.invert && c.smallestArea <= 1) {
+            geBox2 smallest;
+            for (const vdContour* contour : result.contours->GetContours()) {
+                const geBox2& box = contour->GetExtents();
+                if (smallest.IsEmpty() || box.GetWidth() < smallest.GetWidth())
+                    smallest = box;
+            }
+            EXPECT_NEAR(smallest.GetCentre().x, 35.5, 0.25);
+            EXPECT_NEAR(smallest.GetWidth(), 1, 0.5);
+            EXPECT_NEAR(smallest.GetHeight(), 1, 0.5);
+        }
     }
     imgTraceSettings bad;
     bad.threshold = 0;

@@ -106,7 +106,11 @@ TEST(HyperLink, AFileOfAKindNothingElseOpensIsNotLaunchedAndLogsNoToolkitError)
     const struct {
         const char* handler;
         bool opens;
-    } cases[] = {{"", false}, {"viewer.desktop", true}, {"self.desktop", false}, {"copy.desktop", false}};
+        int refused;
+    } cases[] = {{"", false, utHyperLink::NoAssociation},
+                 {"viewer.desktop", true, 0},
+                 {"self.desktop", false, utHyperLink::OnlyThisProgram},
+                 {"copy.desktop", false, utHyperLink::OnlyThisProgram}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.handler);
         script("xdg-mime", std::string("case \"$3\" in application/pdf) echo ") + c.handler +
@@ -122,9 +126,54 @@ TEST(HyperLink, AFileOfAKindNothingElseOpensIsNotLaunchedAndLogsNoToolkitError)
             EXPECT_EQ(result, utHyperLink::Opened);
             EXPECT_TRUE(RunUntilExists(mark)) << "xdg-open was not run";
         } else {
-            // The caller's own message follows; nothing was started.
-            EXPECT_EQ(result, utHyperLink::NoAssociation);
+            // The caller's own message follows, with the reason; nothing was started.
+            EXPECT_EQ(result, c.refused);
             EXPECT_FALSE(std::filesystem::exists(mark));
         }
     }
+}
+
+TEST(HyperLink, AFileTheDesktopGivesToThisProgramGoesToAnotherViewerOfItsKind)
+{
+    // The desktop's default for PDF files is this program; a reader's entry names the kind too,
+    // and its program writes what it was given.
+    utTempFolder tmp;
+    const auto given = tmp.Path() / "given";
+    const auto script = [&](const std::string& name, const std::string& body) {
+        const auto file = tmp.Write("bin/" + name, "#!/bin/sh\n" + body);
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    script("xdg-mime", "case \"$3\" in application/pdf) echo self.desktop;; *) echo application/pdf;; esac\n");
+    script("xdg-open", "exit 3\n");
+    const auto file = tmp.Write("manual.pdf", "%PDF");
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
+    tmp.Write("data/applications/self.desktop",
+              "[Desktop Entry]\nExec=" + self.string() + " %F\nMimeType=application/pdf;image/vnd.dxf;\n");
+    utScopedEnv path("PATH", (tmp.Path() / "bin").string());
+    utScopedEnv home("HOME", tmp.Path().string());
+    utScopedEnv data("XDG_DATA_HOME", (tmp.Path() / "data").string());
+    utScopedEnv dirs("XDG_DATA_DIRS", (tmp.Path() / "none").string());
+    utScopedEnv browser("BROWSER", "");
+
+    // Nothing else shows PDF files: the reason is that this program is the desktop's only one.
+    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::OnlyThisProgram);
+
+    // A viewer the desktop lists for the kind, started with its own words and the file.
+    script("reader", "printf '%s|' \"$@\" > '" + given.string() + ".part'; /bin/mv '" + given.string() + ".part' '" +
+                         given.string() + "'\n");
+    tmp.Write("data/applications/reader.desktop",
+              "[Desktop Entry]\nName=Reader\nExec=reader --page=1 %U %i\nMimeType=text/plain;application/pdf;\n");
+    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::Opened);
+    ASSERT_TRUE(RunUntilExists(given));
+    std::ifstream read(given);
+    std::string words;
+    std::getline(read, words);
+    EXPECT_EQ(words, "--page=1|" + file.string() + "|");
+
+    // Without an entry, a viewer a desktop commonly has, found on the PATH.
+    std::filesystem::remove(tmp.Path() / "data/applications/reader.desktop");
+    std::filesystem::remove(given);
+    script("okular", "printf '%s|' \"$@\" > '" + given.string() + "'\n");
+    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::Opened);
+    ASSERT_TRUE(RunUntilExists(given));
 }
