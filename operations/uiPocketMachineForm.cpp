@@ -286,9 +286,8 @@ void uiPocketMachineForm::LoadDefaults(bool loadTools)
     if (!loadTools)
         return;
     std::vector<std::unique_ptr<mcTool>> tools;
-    if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2,
-                                      uiDefaultToolFile::OthersOf(uiDefaultToolFile::PocketFileName), CarvingKinds(),
-                                      tools) || !tools.empty()) {
+    if (uiDefaultToolFile::LoadProposed(uiDefaultToolFile::PocketFileName, 2, {CarvingKinds(), ClearanceKinds()},
+                                        tools) || !tools.empty()) {
         m_tool = tools.size() > 0 ? std::move(tools[0]) : nullptr;
         m_secondTool = tools.size() > 1 ? std::move(tools[1]) : nullptr;
     }
