@@ -133,6 +133,15 @@ bool uiDrillForm::ChooseTool(wxWindow* parent)
     return true;
 }
 
+bool uiDrillForm::RereadTool()
+{
+    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, AllowedKinds()) : nullptr;
+    if (!held)
+        return false;
+    m_tool = std::move(held);
+    return true;
+}
+
 bool uiDrillForm::EditTool(wxWindow* parent)
 {
     if (!m_tool)

@@ -197,6 +197,17 @@ bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::v
 }
 }  // namespace
 
+bool uiPocketMachineForm::RereadTools()
+{
+    bool changed = false;
+    for (auto [slot, kinds] : {std::make_pair(&m_tool, &CarvingKinds()), std::make_pair(&m_secondTool, &ClearanceKinds())})
+        if (std::unique_ptr<mcTool> held = *slot ? uiRereadTool(**slot, *kinds) : nullptr) {
+            *slot = std::move(held);
+            changed = true;
+        }
+    return changed;
+}
+
 bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }
 bool uiPocketMachineForm::EditTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), true); }
 

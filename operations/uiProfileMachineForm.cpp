@@ -434,6 +434,11 @@ bool uiProfileMachineForm::SelectTool(wxWindow* parent)
     return ChangeTool(uiRunToolDialog(parent, choice));
 }
 
+bool uiProfileMachineForm::RereadTool()
+{
+    return m_tool && ChangeTool(uiRereadTool(*m_tool, AllowedToolKinds()));
+}
+
 bool uiProfileMachineForm::EditTool(wxWindow* parent)
 {
     if (!m_tool)

@@ -174,6 +174,15 @@ bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
     return true;
 }
 
+bool uiQuickEngraveDialog::RereadTool()
+{
+    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, EngraveToolKinds()) : nullptr;
+    if (!held)
+        return false;
+    m_tool = std::move(held);
+    return true;
+}
+
 bool uiQuickEngraveDialog::EditTool(wxWindow* parent)
 {
     if (!m_tool)

@@ -349,7 +349,11 @@ TEST_F(DrillForm, FormsProposeTheirOwnToolAsTheDatabaseNowHoldsIt)
     }
 
     // The profile's mill edited in the database (its feed, its pass depth) and the database's
-    // other entries: the next profile form shows the edited values.
+    // other entries: the next profile form shows the edited values, and one open meanwhile
+    // takes them when told the database changed.
+    uiProfileMachineForm open(*doc, nullptr, 0);
+    open.Open();
+    EXPECT_FALSE(open.RereadTool());
     const std::wstring database = GetMachineList().GetToolDatabasePath();
     ASSERT_FALSE(database.empty());
     std::filesystem::create_directories(utFsPath(database).parent_path());
@@ -368,6 +372,10 @@ TEST_F(DrillForm, FormsProposeTheirOwnToolAsTheDatabaseNowHoldsIt)
         EXPECT_DOUBLE_EQ(profile.GetTool()->GetToolData().GetFeedRate(), 2000);
         EXPECT_DOUBLE_EQ(profile.GetTool()->GetToolData().GetStepdown(), 1.5);
     }
+    EXPECT_TRUE(open.RereadTool());
+    ASSERT_NE(open.GetTool(), nullptr);
+    EXPECT_DOUBLE_EQ(open.GetTool()->GetToolData().GetFeedRate(), 2000);
+    EXPECT_FALSE(open.RereadTool());
     std::filesystem::remove(utFsPath(database));
     EXPECT_TRUE(responder.Shown().empty());
 }
