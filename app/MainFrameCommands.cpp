@@ -38,6 +38,7 @@
 #include "operations/ToolpathSummaryFormWindow.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "tools/mcMachineList.h"
+#include "tools/mcToolListModel.h"
 #include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
@@ -331,7 +332,12 @@ MainFrame::CommandRows MainFrame::FrameCommands()
         {CmdToolDatabase,
          [](MainFrame& frame, int) {
              mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true);
+             const unsigned long saves = mcToolListModel::SavedCount();
              dialog.DoModal(&frame);
+             // A machining form open beside it takes its tool as the database now holds it.
+             if (mcToolListModel::SavedCount() != saves && frame.GetToolpathToolbox())
+                 if (utTaskPanelDlg* form = frame.GetToolpathToolbox()->GetForm())
+                     form->RefreshForm();
          },
          NotWorkingNorSettingUp, true},
         {BramlexImportCommand::CmdImport,

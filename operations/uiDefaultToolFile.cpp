@@ -1,11 +1,10 @@
 #include "operations/uiDefaultToolFile.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "operations/uiOperationNotice.h"
+#include "operations/uiToolChooser.h"
 #include "platform/CArchive.h"
 #include "platform/CException.h"
 #include "platform/CFile.h"
@@ -102,43 +101,23 @@ bool uiDefaultToolFile::Load(const std::wstring& path, int32_t maxVersion, std::
     return true;
 }
 
-bool uiDefaultToolFile::LoadLatest(const std::wstring& own, int32_t maxVersion, const std::vector<std::wstring>& others,
-                                   const std::vector<int>& kinds, std::vector<std::unique_ptr<mcTool>>& tools)
+bool uiDefaultToolFile::LoadProposed(const wchar_t* fileName, int32_t maxVersion,
+                                     const std::vector<std::vector<int>>& kinds,
+                                     std::vector<std::unique_ptr<mcTool>>& tools)
 {
-    namespace fs = std::filesystem;
     std::vector<std::unique_ptr<mcTool>> read;
-    if (Load(own, maxVersion, read))
-        tools = std::move(read);
-    std::error_code error;
-    const auto ownTime = fs::last_write_time(fs::path(own), error);
-    const bool ownMissing = static_cast<bool>(error);
-    std::vector<std::pair<fs::file_time_type, std::wstring>> newer;
-    for (const std::wstring& path : others) {
-        const auto time = fs::last_write_time(fs::path(path), error);
-        if (!error && (ownMissing || time > ownTime))
-            newer.emplace_back(time, path);
-    }
-    std::sort(newer.begin(), newer.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (const auto& [time, path] : newer) {
-        // Every form's file holds its (first) tool first, whatever its version.
-        if (!Load(path, 2, read) || read.empty() || !read[0])
+    if (!Load(PathOf(fileName), maxVersion, read))
+        return false;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (!read[i])
             continue;
-        if (std::find(kinds.begin(), kinds.end(), read[0]->GetKind()) == kinds.end())
-            continue;
-        if (tools.empty())
-            tools.resize(1);
-        tools[0] = std::move(read[0]);
-        break;
+        const std::vector<int> none;
+        const std::vector<int>& takes = i < kinds.size() ? kinds[i] : none;
+        if (std::find(takes.begin(), takes.end(), read[i]->GetKind()) == takes.end())
+            read[i].reset();
+        else if (std::unique_ptr<mcTool> held = uiRereadTool(*read[i], takes))
+            read[i] = std::move(held);
     }
+    tools = std::move(read);
     return !tools.empty() && tools[0];
-}
-
-std::vector<std::wstring> uiDefaultToolFile::OthersOf(const wchar_t* fileName)
-{
-    std::vector<std::wstring> paths;
-    for (const wchar_t* name : {ProfileFileName, PocketFileName, DrillingFileName, QuickEngraveFileName})
-        if (std::wstring(name) != fileName)
-            if (std::wstring path = PathOf(name); !path.empty())
-                paths.push_back(std::move(path));
-    return paths;
 }

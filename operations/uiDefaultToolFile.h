@@ -33,12 +33,10 @@ public:
     // error with the path. True when tools were read.
     static bool Load(const std::wstring& path, int32_t maxVersion, std::vector<std::unique_ptr<mcTool>>& tools);
 
-    // What a form opening on a new toolpath proposes: its own file's tools (Load), the first of
-    // them replaced by the tool of the newest of the other forms' files written after its own,
-    // when that tool is of one of the kinds the form takes. So the tool just used in one form
-    // is proposed by the next. True when tools holds a first tool.
-    static bool LoadLatest(const std::wstring& own, int32_t maxVersion, const std::vector<std::wstring>& others,
-                           const std::vector<int>& kinds, std::vector<std::unique_ptr<mcTool>>& tools);
-    // The paths of the other machining forms' files.
-    static std::vector<std::wstring> OthersOf(const wchar_t* fileName);
+    // What a form opening on a new toolpath proposes: its own file's tools (Load), never another
+    // form's, each only when it is of a kind its slot takes (kinds[0] the first tool, kinds[1]
+    // the second) and as the tool database now holds it (uiRereadTool). tools is changed only by
+    // a whole read. True when tools holds a first tool.
+    static bool LoadProposed(const wchar_t* fileName, int32_t maxVersion, const std::vector<std::vector<int>>& kinds,
+                             std::vector<std::unique_ptr<mcTool>>& tools);
 };

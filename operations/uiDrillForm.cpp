@@ -120,7 +120,8 @@ uiDrillForm::ControlState uiDrillForm::GetControlState() const
 
 std::unique_ptr<mcTool> uiDrillForm::RunToolDialog(wxWindow* parent, bool edit) const
 {
-    return uiRunFormToolDialog(parent, m_tool.get(), AllowedKinds(), edit);
+    // Without a tool of its own the form's chooser opens on a drill.
+    return uiRunFormToolDialog(parent, m_tool.get(), AllowedKinds(), edit, mcToolDrill);
 }
 
 bool uiDrillForm::ChooseTool(wxWindow* parent)
@@ -129,6 +130,15 @@ bool uiDrillForm::ChooseTool(wxWindow* parent)
     if (!chosen)
         return false;
     m_tool = std::move(chosen);
+    return true;
+}
+
+bool uiDrillForm::RereadTool()
+{
+    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, AllowedKinds()) : nullptr;
+    if (!held)
+        return false;
+    m_tool = std::move(held);
     return true;
 }
 
@@ -188,9 +198,8 @@ void uiDrillForm::LoadDefaults()
     m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::DrillingFileName);
-    if (!path.empty() && uiDefaultToolFile::LoadLatest(path, kDrillFileVersion,
-                                                       uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName),
-                                                       AllowedKinds(), tools))
+    if (!path.empty() && uiDefaultToolFile::LoadProposed(uiDefaultToolFile::DrillingFileName, kDrillFileVersion,
+                                                         {AllowedKinds()}, tools))
         m_tool = std::move(tools[0]);
 }
 

@@ -74,6 +74,9 @@ public:
     // was replaced.
     bool ChooseTool(wxWindow* parent);
     bool EditTool(wxWindow* parent);
+    // The tool as the tool database now holds it, after the database was changed; true when it
+    // changed.
+    bool RereadTool();
     void SetPeck(bool on) { m_record.m_peckDrill = on; }
 
     // Calculate: builds the toolpath from the selection (after the controls were read). The

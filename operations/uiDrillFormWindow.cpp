@@ -94,6 +94,13 @@ void uiDrillFormWindow::ReadControls()
                          c.GetText(DrillForm::IdName).ToStdWstring());
 }
 
+void uiDrillFormWindow::RefreshForm()
+{
+    ReadControls();
+    if (m_form->RereadTool())
+        UpdateControls();
+}
+
 bool uiDrillFormWindow::UpdateControls()
 {
     uiMachiningFormWindow::UpdateControls();

@@ -17,6 +17,8 @@ public:
 
     bool OnInitDialog() override;
     bool UpdateControls() override;
+    // The tool database changed: the form's tool as it now holds it.
+    void RefreshForm() override;
     const mcTool* GetTool(double& cutDepth) override;
     wxString GetToolTipText(int controlId) override;
 

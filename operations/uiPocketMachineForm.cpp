@@ -197,6 +197,17 @@ bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::v
 }
 }  // namespace
 
+bool uiPocketMachineForm::RereadTools()
+{
+    bool changed = false;
+    for (auto [slot, kinds] : {std::make_pair(&m_tool, &CarvingKinds()), std::make_pair(&m_secondTool, &ClearanceKinds())})
+        if (std::unique_ptr<mcTool> held = *slot ? uiRereadTool(**slot, *kinds) : nullptr) {
+            *slot = std::move(held);
+            changed = true;
+        }
+    return changed;
+}
+
 bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }
 bool uiPocketMachineForm::EditTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), true); }
 
@@ -286,9 +297,8 @@ void uiPocketMachineForm::LoadDefaults(bool loadTools)
     if (!loadTools)
         return;
     std::vector<std::unique_ptr<mcTool>> tools;
-    if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::PocketFileName), 2,
-                                      uiDefaultToolFile::OthersOf(uiDefaultToolFile::PocketFileName), CarvingKinds(),
-                                      tools) || !tools.empty()) {
+    if (uiDefaultToolFile::LoadProposed(uiDefaultToolFile::PocketFileName, 2, {CarvingKinds(), ClearanceKinds()},
+                                        tools) || !tools.empty()) {
         m_tool = tools.size() > 0 ? std::move(tools[0]) : nullptr;
         m_secondTool = tools.size() > 1 ? std::move(tools[1]) : nullptr;
     }

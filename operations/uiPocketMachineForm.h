@@ -106,6 +106,9 @@ public:
     // Through the tool database dialog; true when the tool changed.
     bool ChooseTool(wxWindow* parent);
     bool EditTool(wxWindow* parent);
+    // The tools as the tool database now holds them, after the database was changed; true when
+    // one changed.
+    bool RereadTools();
     bool ChooseSecondTool(wxWindow* parent);
     bool EditSecondTool(wxWindow* parent);
 

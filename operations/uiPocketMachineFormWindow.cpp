@@ -135,6 +135,12 @@ void uiPocketMachineFormWindow::ReadControls()
     m_form->SetValues(v);
 }
 
+void uiPocketMachineFormWindow::RefreshForm()
+{
+    if (m_form->RereadTools())
+        UpdateControls();
+}
+
 bool uiPocketMachineFormWindow::UpdateControls()
 {
     uiMachiningFormWindow::UpdateControls();

@@ -21,6 +21,8 @@ public:
 
     bool OnInitDialog() override;
     bool UpdateControls() override;
+    // The tool database changed: the form's tools as it now holds them.
+    void RefreshForm() override;
     wxString GetToolTipText(int controlId) override;
     const mcTool* GetTool(double& cutDepth) override;
 

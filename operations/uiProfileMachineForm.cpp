@@ -160,9 +160,7 @@ void uiProfileMachineForm::LoadDefaults()
     m_position.CheckValues();
     r.m_cutDepth = m_position.ProposedCutDepth(r.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
-    if (uiDefaultToolFile::LoadLatest(uiDefaultToolFile::PathOf(uiDefaultToolFile::ProfileFileName), 1,
-                                      uiDefaultToolFile::OthersOf(uiDefaultToolFile::ProfileFileName),
-                                      AllowedToolKinds(), tools))
+    if (uiDefaultToolFile::LoadProposed(uiDefaultToolFile::ProfileFileName, 1, {AllowedToolKinds()}, tools))
         m_tool = std::move(tools[0]);
 }
 
@@ -434,6 +432,11 @@ bool uiProfileMachineForm::SelectTool(wxWindow* parent)
     choice.allowedKinds = AllowedToolKinds();
     choice.preselect = m_tool.get();
     return ChangeTool(uiRunToolDialog(parent, choice));
+}
+
+bool uiProfileMachineForm::RereadTool()
+{
+    return m_tool && ChangeTool(uiRereadTool(*m_tool, AllowedToolKinds()));
 }
 
 bool uiProfileMachineForm::EditTool(wxWindow* parent)

@@ -121,6 +121,9 @@ public:
     // tool changed.
     bool SelectTool(wxWindow* parent);
     bool EditTool(wxWindow* parent);
+    // The tool as the tool database now holds it, after the database was changed; true when it
+    // changed.
+    bool RereadTool();
     // Reads fields first (the window has done so). Null when the tab form cannot open (no
     // document, or nothing selected: 102 shown); otherwise the snapshot with the tab settings.
     std::unique_ptr<uiToolpathDialogData> EditTabs();

@@ -201,6 +201,14 @@ void uiProfileMachineFormWindow::ReadControls()
         tabs->ExchangeAll(true);
 }
 
+void uiProfileMachineFormWindow::RefreshForm()
+{
+    ReadControls();
+    if (m_form->RereadTool())
+        ShowFields(m_form->GetFields());
+    UpdateControls();
+}
+
 bool uiProfileMachineFormWindow::UpdateControls()
 {
     uiMachiningFormWindow::UpdateControls();

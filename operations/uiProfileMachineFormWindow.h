@@ -22,6 +22,8 @@ public:
     uiProfileMachineForm& GetForm() { return *m_form; }
     bool OnInitDialog() override;
     bool UpdateControls() override;
+    // The tool database changed: the form's tool as it now holds it.
+    void RefreshForm() override;
     const mcTool* GetTool(double& cutDepth) override { return m_form->GetTool(cutDepth); }
     wxString GetToolTipText(int controlId) override;
     void SetTaskPanelGroup(utTaskPanelGroup* group) override;

@@ -33,6 +33,12 @@
 
 namespace {
 constexpr int kEngraveFileVersion = 1;
+// The kinds of tool the form engraves with.
+std::vector<int> EngraveToolKinds()
+{
+    return {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
+            mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
+}
 constexpr int kMaxPasses = uiQuickEngraveDialog::MaxNosePasses;
 }  // namespace
 
@@ -156,10 +162,7 @@ uiQuickEngraveDialog::ControlState uiQuickEngraveDialog::GetControlState() const
 
 std::unique_ptr<mcTool> uiQuickEngraveDialog::RunToolDialog(wxWindow* parent, bool edit) const
 {
-    return uiRunFormToolDialog(parent, m_tool.get(),
-                               {mcToolEndMill, mcToolRadiusedEndMill, mcToolVBit, mcToolBallNose, mcToolEngraving,
-                                mcToolRadiusedEngraving, mcToolDiamondDrag},
-                               edit);
+    return uiRunFormToolDialog(parent, m_tool.get(), EngraveToolKinds(), edit);
 }
 
 bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
@@ -168,6 +171,15 @@ bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
     if (!chosen)
         return false;
     m_tool = std::move(chosen);
+    return true;
+}
+
+bool uiQuickEngraveDialog::RereadTool()
+{
+    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, EngraveToolKinds()) : nullptr;
+    if (!held)
+        return false;
+    m_tool = std::move(held);
     return true;
 }
 
@@ -314,7 +326,8 @@ void uiQuickEngraveDialog::LoadDefaults()
     m_record.m_cutDepth = m_posData.ProposedCutDepth(m_record.m_cutDepth);
     std::vector<std::unique_ptr<mcTool>> tools;
     const std::wstring path = uiDefaultToolFile::PathOf(uiDefaultToolFile::QuickEngraveFileName);
-    if (!path.empty() && uiDefaultToolFile::Load(path, kEngraveFileVersion, tools) && !tools.empty() && tools[0])
+    if (!path.empty() && uiDefaultToolFile::LoadProposed(uiDefaultToolFile::QuickEngraveFileName, kEngraveFileVersion,
+                                                         {EngraveToolKinds()}, tools))
         m_tool = std::move(tools[0]);
 }
 

@@ -105,6 +105,9 @@ public:
     // was replaced.
     bool ChooseTool(wxWindow* parent);
     bool EditTool(wxWindow* parent);
+    // The tool as the tool database now holds it, after the database was changed; true when it
+    // changed.
+    bool RereadTool();
     void SetTool(std::unique_ptr<mcTool> tool);
     const mcTool* GetTool() const { return m_tool.get(); }
 

@@ -143,6 +143,13 @@ void uiQuickEngraveDialogWindow::ReadControls()
         Controls().SetInt(EngraveForm::IdNosePasses, m_form->GetValues().noseConePasses);
 }
 
+void uiQuickEngraveDialogWindow::RefreshForm()
+{
+    ReadControls();
+    if (m_form->RereadTool())
+        UpdateControls();
+}
+
 bool uiQuickEngraveDialogWindow::UpdateControls()
 {
     // The base's start asks before the controls hold the form's values.

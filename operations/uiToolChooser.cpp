@@ -1,8 +1,15 @@
 #include "operations/uiToolChooser.h"
 
+#include "platform/CException.h"
+#include "tools/mcMachineList.h"
 #include "tools/mcTool.h"
+#include "tools/mcToolDatabaseFile.h"
+#include "tools/mcToolListModel.h"
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "util/utStringTable.h"
+
+#include <algorithm>
+#include <new>
 
 namespace {
 uiToolDialogRunner& InstalledToolRunner()
@@ -16,8 +23,14 @@ std::unique_ptr<mcTool> RunRealDialog(wxWindow* parent, const uiToolChoice& choi
     mcToolDatabaseDialog dialog(choice.editTool, choice.allowedKinds, choice.editTool ? nullptr : choice.preselect,
                                 choice.disallowedText.empty() ? nullptr : choice.disallowedText.c_str(),
                                 choice.geometryEditable, choice.stepdownShown);
-    if (dialog.DoModal(parent) != 1)
+    dialog.SetPreferredKind(choice.preferredKind);
+    const unsigned long saves = mcToolListModel::SavedCount();
+    if (dialog.DoModal(parent) != 1) {
+        // Cancel after Apply: what was applied stands, the form's tool with it.
+        if (!choice.editTool && choice.preselect && mcToolListModel::SavedCount() != saves)
+            return uiRereadTool(*choice.preselect, choice.allowedKinds);
         return nullptr;
+    }
     return dialog.GetSelectedTool();
 }
 }  // namespace
@@ -30,7 +43,7 @@ std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& ch
 }
 
 std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* current, std::vector<int> allowedKinds,
-                                            bool edit)
+                                            bool edit, int preferredKind)
 {
     constexpr unsigned IdsToolNotAllowed = 260;
     uiToolChoice choice;
@@ -38,11 +51,28 @@ std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* curr
     choice.disallowedText = utGetString(IdsToolNotAllowed);
     choice.stepdownShown = true;
     choice.geometryEditable = !edit;
+    choice.preferredKind = preferredKind;
     if (edit)
         choice.editTool = current;
     else
         choice.preselect = current;
     return uiRunToolDialog(parent, choice);
+}
+
+std::unique_ptr<mcTool> uiRereadTool(const mcTool& tool, const std::vector<int>& kinds)
+{
+    std::unique_ptr<mcTool> held = mcToolListModel::DatabaseCopyOf(tool, GetMachineList().GetToolDatabasePath());
+    if (!held || std::find(kinds.begin(), kinds.end(), held->GetKind()) == kinds.end())
+        return nullptr;
+    try {
+        if (mcToolDatabaseFile::StoreBytes({held.get()}) == mcToolDatabaseFile::StoreBytes({&tool}))
+            return nullptr;
+    } catch (const CArchiveException&) {
+    } catch (const CFileException&) {
+    } catch (const PersistError&) {
+    } catch (const std::bad_alloc&) {
+    }  // a tool that cannot be stored is taken as changed
+    return held;
 }
 
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner)

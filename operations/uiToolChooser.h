@@ -20,10 +20,13 @@ struct uiToolChoice {
     std::wstring disallowedText;
     bool geometryEditable = true;
     bool stepdownShown = true;
+    // Browse mode without a preselected tool: opens on a tool of this kind first (-1: any).
+    int preferredKind = -1;
 };
 
 // Runs the dialog and answers the chosen or edited tool (the caller owns it), or null when the
-// user cancelled.
+// user cancelled. Cancelled after an Apply that edited the preselected tool in the database, it
+// answers that tool as the database now holds it.
 using uiToolDialogRunner = std::function<std::unique_ptr<mcTool>(wxWindow* parent, const uiToolChoice& choice)>;
 
 std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& choice);
@@ -31,6 +34,10 @@ std::unique_ptr<mcTool> uiRunToolDialog(wxWindow* parent, const uiToolChoice& ch
 // with edit, change a copy of it whose geometry stays. Kinds outside allowedKinds are refused with
 // string 260. Null when the user cancelled.
 std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* current, std::vector<int> allowedKinds,
-                                            bool edit);
+                                            bool edit, int preferredKind = -1);
+// The tool as the tool database now holds it: a copy of the database's entry that is this tool
+// (an edit applied there keeps its identity) when that entry is of a kind in kinds and its values
+// differ; null otherwise. A form takes it so that it never works on a stale copy.
+std::unique_ptr<mcTool> uiRereadTool(const mcTool& tool, const std::vector<int>& kinds);
 // Installs runner (empty: the real dialog again) and answers the one it replaces.
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner);

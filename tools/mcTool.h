@@ -149,6 +149,8 @@ public:
     // to mean a group marker object, so a read tool whose kind and class differ is never used.
     bool KindFitsClass() const;
     const UUID& GetUuid() const { return m_uuid; }
+    // An edit applied in the tool database keeps the entry's UUID.
+    void SetUuid(const UUID& id) { m_uuid = id; }
     bool IsMetric() const { return m_data.IsInMM(); }
     const mcToolData& GetToolData() const { return m_data; }
     mcToolData& GetToolData() { return m_data; }

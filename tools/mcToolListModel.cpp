@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tools/mcToolGroupMarker.h"
+#include "util/utMessageBox.h"
 
 namespace {
 bool IsStart(const mcTool* t) { return t && t->GetKind() == mcToolGroupStart; }
@@ -11,6 +12,12 @@ bool IsExpanded(const mcTool* t)
 {
     const auto* marker = dynamic_cast<const mcToolGroupMarker*>(t);
     return marker && marker->IsExpanded();
+}
+
+unsigned long& Saves()
+{
+    static unsigned long saves = 0;
+    return saves;
 }
 }  // namespace
 
@@ -109,6 +116,17 @@ int mcToolListModel::Copy(size_t index)
         copy->SetLocked(false);
         copies.push_back(std::move(copy));
     }
+    Taken taken = TakenNamesAndNumbers();
+    for (auto& copy : copies) {
+        if (IsStart(copy.get()) || IsEnd(copy.get()))
+            continue;
+        const std::wstring name = FreeName(copy->GetName(), taken.names);
+        const int number = FreeNumber(copy->GetToolData().GetToolNumber(), taken.numbers);
+        copy->SetName(name);
+        copy->GetToolData().SetToolNumber(number);
+        taken.names.push_back(copy->GetName());
+        taken.numbers.push_back(number);
+    }
     const mcTool* selected = At(index);
     bool after = true;
     if (IsStart(selected))
@@ -179,10 +197,15 @@ bool mcToolListModel::IsSelectable(const mcTool& entry, const std::vector<int>& 
 }
 
 int mcToolListModel::InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds,
-                                      bool jobMetric) const
+                                      bool jobMetric, int preferredKind) const
 {
     if (m_entries.empty())
         return -1;
+    if (!preselect && preferredKind >= 0 && IsKindAllowed(preferredKind, allowedKinds)) {
+        const int preferred = InitialSelection(nullptr, {preferredKind}, jobMetric);
+        if (At(static_cast<size_t>(preferred))->GetKind() == preferredKind)
+            return preferred;
+    }
     int first = -1;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const mcTool* entry = m_entries[i].get();
@@ -206,5 +229,64 @@ bool mcToolListModel::Save(const std::wstring& path, utWindowHandle* owner) cons
 {
     if (m_readOnly)
         return true;
-    return mcToolDatabaseFile::WriteToolFile(m_entries, path, owner);
+    if (!mcToolDatabaseFile::WriteToolFile(m_entries, path, owner))
+        return false;
+    ++Saves();
+    return true;
+}
+
+unsigned long mcToolListModel::SavedCount() { return Saves(); }
+
+mcToolListModel::Taken mcToolListModel::TakenNamesAndNumbers() const
+{
+    Taken taken;
+    for (const auto& entry : m_entries)
+        if (entry && !IsStart(entry.get()) && !IsEnd(entry.get())) {
+            taken.names.push_back(entry->GetName());
+            taken.numbers.push_back(entry->GetToolData().GetToolNumber());
+        }
+    return taken;
+}
+
+std::wstring mcToolListModel::FreeName(const std::wstring& name, const std::vector<std::wstring>& taken)
+{
+    const auto carried = [&taken](const std::wstring& n) {
+        return std::find(taken.begin(), taken.end(), n) != taken.end();
+    };
+    if (name.empty() || !carried(name))
+        return name;
+    std::wstring base = name;
+    const size_t digits = name.find_last_not_of(L"0123456789");
+    if (digits != std::wstring::npos && digits + 1 < name.size() && name[digits] == L' ' && digits > 0
+        && carried(name.substr(0, digits)))
+        base = name.substr(0, digits);
+    std::wstring free;
+    for (int n = 2;; ++n) {
+        free = base + L" " + std::to_wstring(n);
+        if (!carried(free))
+            return free;
+    }
+}
+
+int mcToolListModel::FreeNumber(int number, const std::vector<int>& taken)
+{
+    number = std::max(number, 1);
+    while (std::find(taken.begin(), taken.end(), number) != taken.end())
+        ++number;
+    return number;
+}
+
+std::unique_ptr<mcTool> mcToolListModel::DatabaseCopyOf(const mcTool& tool, const std::wstring& path)
+{
+    mcToolList entries;
+    std::vector<utHeldMessage> unsaid;  // the dialog says what is wrong with the file when it opens
+    {
+        utHoldMessages quiet(unsaid);
+        if (mcToolDatabaseFile::ReadToolFile(entries, path) != mcToolFileRead::Complete)
+            return nullptr;
+    }
+    for (const auto& entry : entries)
+        if (entry && entry->GetUuid() == tool.GetUuid())
+            return entry->Clone(entry->IsMetric());
+    return nullptr;
 }

@@ -42,8 +42,31 @@ public:
     int Insert(mcToolList entries, const mcTool* reference, bool after);
 
     // Copy: the span cloned with new UUIDs and unlocked, inserted after the entry, or for a group
-    // as its first member when it is expanded and before it when it is collapsed.
+    // as its first member when it is expanded and before it when it is collapsed. Each copied
+    // tool takes a name and a tool number no other tool of the list carries, so that two cutters
+    // never share a number in the G-code.
     int Copy(size_t index);
+
+    // The names and tool numbers the list's tools carry (group markers aside).
+    struct Taken {
+        std::vector<std::wstring> names;
+        std::vector<int> numbers;
+    };
+    Taken TakenNamesAndNumbers() const;
+    // name when no tool carries it, else the first of "name 2", "name 3"... that none carries. A
+    // name that is already such a numbered copy of a carried name counts on from its base:
+    // "End Mill (6 mm) 2" gives "End Mill (6 mm) 3".
+    static std::wstring FreeName(const std::wstring& name, const std::vector<std::wstring>& taken);
+    // The first tool number from number on (at least 1) that no tool carries.
+    static int FreeNumber(int number, const std::vector<int>& taken);
+
+    // The entry of the database at path that is this tool (the same UUID, kept by an edit that
+    // is applied there), as a copy in its own units; null when the database does not hold it.
+    // Read without a word: a database that cannot be read gives null.
+    static std::unique_ptr<mcTool> DatabaseCopyOf(const mcTool& tool, const std::wstring& path);
+    // Counts the writes of the database in this run (Save), so that whoever holds a copy of one
+    // of its tools can tell whether it may have changed since.
+    static unsigned long SavedCount();
     // A new empty group named name, inserted at the selection (see the insertion rules).
     int NewGroup(const mcTool* selected, const std::wstring& name);
     // Drag and drop of dragged onto target, above or below its middle. False when nothing moved
@@ -54,8 +77,10 @@ public:
 
     // The entry selected at opening: the first with the preselect tool's UUID that is the same
     // tool, else the first tool of an allowed kind in the job's units, else the first entry of an
-    // allowed kind, else 0; -1 for an empty list.
-    int InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds, bool jobMetric = true) const;
+    // allowed kind, else 0; -1 for an empty list. Without a preselect tool, a tool of the
+    // preferred kind (the operation's own: a drill for drilling) comes before the other kinds.
+    int InitialSelection(const mcTool* preselect, const std::vector<int>& allowedKinds, bool jobMetric = true,
+                         int preferredKind = -1) const;
     static bool IsKindAllowed(int kind, const std::vector<int>& allowedKinds);
     // Whether an entry's item can be selected in the tree: groups always, tools of allowed kinds.
     static bool IsSelectable(const mcTool& entry, const std::vector<int>& allowedKinds);

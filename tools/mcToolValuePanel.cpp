@@ -163,13 +163,7 @@ void mcToolValuePanel::ChangeKind(int newKind)
         LoadKindDefaults(kind);
         ToJobUnits();
         // The kind's remembered number may be another tool's: the first free one from it on.
-        const auto taken = [this](int n) {
-            return std::find(m_taken.numbers.begin(), m_taken.numbers.end(), n) != m_taken.numbers.end();
-        };
-        int number = std::max(data.GetToolNumber(), 1);
-        while (taken(number))
-            ++number;
-        data.SetToolNumber(number);
+        data.SetToolNumber(mcToolListModel::FreeNumber(data.GetToolNumber(), m_taken.numbers));
     } else if (kind != previous) {
         LoadKindDefaults(kind);
     }
@@ -289,7 +283,14 @@ void mcToolValuePanel::SetDiameter(double value)
     const double stepPercent = StepoverPercent();
     const double clearPercent = ClearancePercent();
     const bool widthIsDiameter = CuttingWidth() == data.GetToolDia();
+    // The pass depth keeps its share of the diameter as the stepover does (a diamond drag tool's
+    // box shows its line width, and its stepdown comes from its profile).
+    const double oldDia = data.GetToolDia();
+    const double stepdownShare =
+        kind != mcToolDiamondDrag && oldDia > 0 && data.GetStepdown() > 0 ? data.GetStepdown() / oldDia : 0.0;
     data.SetToolDia(value);
+    if (value > 0 && stepdownShare > 0)
+        data.SetStepdown(value * stepdownShare);
     if (value > 0 && stepPercent > 0 && widthIsDiameter) {
         data.SetStepover(value * stepPercent / 100);
         if (clearPercent > 0)
@@ -392,14 +393,8 @@ void mcToolValuePanel::UpdateAutomaticName()
         return;
     std::wstring automatic = BuildAutomaticName();
     // A new tool is not named as one the list holds: "End Mill (12 mm) 2".
-    if (newTool && !automatic.empty()) {
-        const auto taken = [this](const std::wstring& n) {
-            return std::find(m_taken.names.begin(), m_taken.names.end(), n) != m_taken.names.end();
-        };
-        const std::wstring base = automatic;
-        for (int n = 2; taken(automatic); ++n)
-            automatic = base + L" " + std::to_wstring(n);
-    }
+    if (newTool && !automatic.empty())
+        automatic = mcToolListModel::FreeName(automatic, m_taken.names);
     if (!automatic.empty()) {
         name = automatic;
         automaticName = automatic;

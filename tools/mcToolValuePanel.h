@@ -9,6 +9,7 @@
 
 #include "tools/mcTool.h"
 #include "tools/mcToolData.h"
+#include "tools/mcToolListModel.h"
 
 class mcToolValuePanel {
 public:
@@ -27,10 +28,7 @@ public:
     // the values would name the tool.
     void LoadEntry(const mcTool& entry);
     // The names and tool numbers the list holds already.
-    struct Taken {
-        std::vector<std::wstring> names;
-        std::vector<int> numbers;
-    };
+    using Taken = mcToolListModel::Taken;
     // A new tool: no kind yet, no name; the cutting data of the last entry stay as starting values.
     // The name and the tool number it is given are ones the list does not hold (taken).
     void NewTool(bool jobMetric, Taken taken = {});

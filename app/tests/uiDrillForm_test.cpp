@@ -16,11 +16,18 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/tests/MachiningJob.h"
 #include "operations/uiDefaultToolFile.h"
+#include "operations/uiProfileMachineForm.h"
 #include "operations/uiToolChooser.h"
+#include "tools/mcDiamondDragTool.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcMachineList.h"
+#include "tools/mcToolDatabaseFile.h"
+#include "tools/mcToolType.h"
+#include "tools/mcVBitTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "toolpath/mcDrillingToolpath.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/tests/utTempFolder.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utAppDataFolder.h"
@@ -271,9 +278,6 @@ TEST_F(DrillForm, CalculateStopsOnABadToolAndAFailedRebuildRemovesThePreview)
 TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
 {
     SelectSquare(10, 10);
-    // No form has remembered a tool yet: the last one of another form would be proposed.
-    for (const std::wstring& path : uiDefaultToolFile::OthersOf(uiDefaultToolFile::DrillingFileName))
-        std::filesystem::remove(utFsPath(path));
     {
         uiDrillForm form(*doc);
         form.Init();
@@ -304,6 +308,76 @@ TEST_F(DrillForm, ValuesAndToolAreRememberedForTheNextForm)
     EXPECT_EQ(editing.Record().m_cutDepth, 4.5);
     EXPECT_NE(editing.GetTool(), nullptr);
     EXPECT_FALSE(editing.LoadToolpath(nullptr));
+}
+
+// Each form proposes the tool of its own defaults file, never the tool another operation used
+// last, and only a tool its operation takes; the tool as the database now holds it (an edit
+// applied there keeps the entry's identity). The drilling form's chooser opens on a drill.
+TEST_F(DrillForm, FormsProposeTheirOwnToolAsTheDatabaseNowHoldsIt)
+{
+    // The program's tool database in a data folder of the test's own.
+    utTempFolder data;
+    GetMachineList().Initialise(nullptr, 0, data.WPath());
+    const auto save = [](const wchar_t* file, int version, std::vector<const mcTool*> tools) {
+        ASSERT_TRUE(uiDefaultToolFile::Save(uiDefaultToolFile::PathOf(file), version, tools));
+    };
+    auto profileMill = EndMill(6, 2, "Profile mill");
+    mcToolData vData = profileMill->GetToolData();
+    vData.SetName("Engraving V-bit");
+    const mcVBitTool vbit(60, vData);
+    save(uiDefaultToolFile::ProfileFileName, 1, {profileMill.get()});
+    // A quick engraving since, and a drilling file holding a tool drilling does not take.
+    save(uiDefaultToolFile::QuickEngraveFileName, 1, {&vbit});
+    mcDiamondDragTool drag(0.1, 120, vData);
+    save(uiDefaultToolFile::DrillingFileName, 1, {&drag});
+    {
+        uiProfileMachineForm profile(*doc, nullptr, 0);
+        profile.Open();
+        ASSERT_NE(profile.GetTool(), nullptr);
+        EXPECT_EQ(profile.GetTool()->GetName(), L"Profile mill");
+        uiDrillForm drilling(*doc);
+        drilling.Init();
+        EXPECT_EQ(drilling.GetTool(), nullptr);
+        // Its chooser, without a tool of its own, asks for a drill first.
+        int preferred = -1;
+        uiSetToolDialogRunner([&preferred](wxWindow*, const uiToolChoice& choice) {
+            preferred = choice.preferredKind;
+            return std::unique_ptr<mcTool>();
+        });
+        EXPECT_FALSE(drilling.ChooseTool(nullptr));
+        EXPECT_EQ(preferred, mcToolDrill);
+    }
+
+    // The profile's mill edited in the database (its feed, its pass depth) and the database's
+    // other entries: the next profile form shows the edited values, and one open meanwhile
+    // takes them when told the database changed.
+    uiProfileMachineForm open(*doc, nullptr, 0);
+    open.Open();
+    EXPECT_FALSE(open.RereadTool());
+    const std::wstring database = GetMachineList().GetToolDatabasePath();
+    ASSERT_FALSE(database.empty());
+    std::filesystem::create_directories(utFsPath(database).parent_path());
+    std::unique_ptr<mcTool> edited = profileMill->Clone(true);
+    edited->GetToolData().SetFeedRate(2000);
+    edited->GetToolData().SetStepdown(1.5);
+    mcToolList entries;
+    entries.push_back(EndMill(3, 1, "Another"));
+    entries.push_back(std::move(edited));
+    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(entries, database));
+    {
+        uiProfileMachineForm profile(*doc, nullptr, 0);
+        profile.Open();
+        ASSERT_NE(profile.GetTool(), nullptr);
+        EXPECT_EQ(profile.GetTool()->GetName(), L"Profile mill");
+        EXPECT_DOUBLE_EQ(profile.GetTool()->GetToolData().GetFeedRate(), 2000);
+        EXPECT_DOUBLE_EQ(profile.GetTool()->GetToolData().GetStepdown(), 1.5);
+    }
+    EXPECT_TRUE(open.RereadTool());
+    ASSERT_NE(open.GetTool(), nullptr);
+    EXPECT_DOUBLE_EQ(open.GetTool()->GetToolData().GetFeedRate(), 2000);
+    EXPECT_FALSE(open.RereadTool());
+    std::filesystem::remove(utFsPath(database));
+    EXPECT_TRUE(responder.Shown().empty());
 }
 
 }  // namespace uiDrillForm_test

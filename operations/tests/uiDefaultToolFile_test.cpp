@@ -117,43 +117,4 @@ TEST_F(DefaultToolFile, AMissingOrUnwritableFolderIsPassedOverAndTheOldFileKept)
     EXPECT_TRUE(boxes.Shown().empty());
     EXPECT_EQ(Bytes(path), before);
 }
-TEST_F(DefaultToolFile, AFormProposesTheToolJustUsedInAnotherWhenItFits)
-{
-    const std::wstring profile = Path("ProfileMachine.default"), pocket = Path("PocketMachine.default"),
-                       drilling = Path("Drilling.default");
-    const auto age = [](const std::wstring& path, int minutes) {
-        fs::last_write_time(fs::path(path), fs::file_time_type::clock::now() - std::chrono::minutes(minutes));
-    };
-    const std::vector<int> carving{1, 2, 3, 0, 4, 5}, vbitsOnly{3};
-    std::vector<std::unique_ptr<mcTool>> tools;
-
-    // A first pocket after a profile: the pocket form has no file of its own yet.
-    ASSERT_TRUE(uiDefaultToolFile::Save(profile, 1, {mill.get()}));
-    ASSERT_TRUE(uiDefaultToolFile::LoadLatest(pocket, 2, {profile, drilling}, carving, tools));
-    ASSERT_EQ(tools.size(), 1u);
-    EXPECT_TRUE(tools[0]->IsSameTool(mill.get()));
-
-    // The pocket's own file is newer: its tools stand.
-    ASSERT_TRUE(uiDefaultToolFile::Save(pocket, 2, {vbit.get(), mill.get()}));
-    age(profile, 10);
-    ASSERT_TRUE(uiDefaultToolFile::LoadLatest(pocket, 2, {profile, drilling}, carving, tools));
-    ASSERT_EQ(tools.size(), 2u);
-    EXPECT_TRUE(tools[0]->IsSameTool(vbit.get()));
-
-    // A profile cut since: its tool replaces the first, the clearance tool stays; a form that
-    // does not take that kind keeps its own.
-    age(pocket, 20);
-    ASSERT_TRUE(uiDefaultToolFile::LoadLatest(pocket, 2, {profile, drilling}, carving, tools));
-    ASSERT_EQ(tools.size(), 2u);
-    EXPECT_TRUE(tools[0]->IsSameTool(mill.get()));
-    EXPECT_TRUE(tools[1]->IsSameTool(mill.get()));
-    ASSERT_TRUE(uiDefaultToolFile::LoadLatest(pocket, 2, {profile, drilling}, vbitsOnly, tools));
-    EXPECT_TRUE(tools[0]->IsSameTool(vbit.get()));
-
-    // Nothing anywhere: nothing proposed, nothing reported.
-    tools.clear();
-    EXPECT_FALSE(uiDefaultToolFile::LoadLatest(Path("none.default"), 1, {Path("nor.default")}, carving, tools));
-    EXPECT_TRUE(tools.empty());
-    EXPECT_TRUE(boxes.Shown().empty());
-}
 }  // namespace

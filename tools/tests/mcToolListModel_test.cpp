@@ -56,18 +56,61 @@ TEST(ToolListModel, CopyOfAGroupGoesInsideWhenExpandedAndBeforeWhenCollapsed)
 {
     auto expanded = Sample(true);
     EXPECT_EQ(expanded.Copy(1), 2);
-    EXPECT_EQ(Names(expanded), L"t1 G( G( t2 ) t2 ) t3");
+    EXPECT_EQ(Names(expanded), L"t1 G( G( t2 2 ) t2 ) t3");
     EXPECT_NE(expanded.At(2)->GetUuid(), expanded.At(1)->GetUuid());
 
     auto collapsed = Sample(false);
     EXPECT_EQ(collapsed.Copy(1), 1);
-    EXPECT_EQ(Names(collapsed), L"t1 G( t2 ) G( t2 ) t3");
+    EXPECT_EQ(Names(collapsed), L"t1 G( t2 2 ) G( t2 ) t3");
 
     auto tool = Sample(false);
     tool.At(0)->SetLocked(true);
     EXPECT_EQ(tool.Copy(0), 1);
     EXPECT_FALSE(tool.At(1)->IsLocked());
     EXPECT_NE(tool.At(1)->GetUuid(), tool.At(0)->GetUuid());
+}
+
+// A copy is never a second cutter with the same name and number: it takes the next free ones, a
+// copy of a copy counting on from the first name, and a copied group's tools each their own.
+TEST(ToolListModel, CopiesTakeAFreeNameAndToolNumber)
+{
+    mcToolList list;
+    list.push_back(Mill("End Mill (12 mm)"));
+    list.push_back(Start(L"G", false));
+    list.push_back(Mill("Ball"));
+    list.push_back(Mill("Ball 2"));
+    list.push_back(End());
+    list.push_back(Mill("V-Bit 60"));
+    const int numbers[] = {3, 0, 4, 5, 0, 7};
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->GetToolData().SetToolNumber(numbers[i]);
+    mcToolListModel model(std::move(list));
+    const auto nameAndNumber = [&model](int index) {
+        const mcTool* t = model.At(static_cast<size_t>(index));
+        return std::make_pair(t->GetName(), t->GetToolData().GetToolNumber());
+    };
+
+    EXPECT_EQ(model.Copy(0), 1);
+    EXPECT_EQ(nameAndNumber(1), std::make_pair(std::wstring(L"End Mill (12 mm) 2"), 6));
+    EXPECT_EQ(nameAndNumber(0), std::make_pair(std::wstring(L"End Mill (12 mm)"), 3));  // the original stays
+    EXPECT_EQ(model.Copy(1), 2);
+    EXPECT_EQ(nameAndNumber(2), std::make_pair(std::wstring(L"End Mill (12 mm) 3"), 8));
+    // A number at the end of a name that is no copy's stays part of the name.
+    const int vbit = model.Copy(static_cast<size_t>(model.Size() - 1));
+    EXPECT_EQ(nameAndNumber(vbit), std::make_pair(std::wstring(L"V-Bit 60 2"), 9));
+    // The collapsed group's copy goes before it; its two tools take two new names and numbers.
+    const int group = model.Copy(3);
+    ASSERT_EQ(group, 3);
+    EXPECT_EQ(nameAndNumber(4), std::make_pair(std::wstring(L"Ball 3"), 10));
+    EXPECT_EQ(nameAndNumber(5), std::make_pair(std::wstring(L"Ball 4"), 11));
+    EXPECT_EQ(model.At(3)->GetName(), L"G");
+
+    const mcToolListModel::Taken taken = model.TakenNamesAndNumbers();
+    for (size_t i = 0; i < taken.numbers.size(); ++i)
+        for (size_t j = i + 1; j < taken.numbers.size(); ++j) {
+            EXPECT_NE(taken.numbers[i], taken.numbers[j]);
+            EXPECT_NE(taken.names[i], taken.names[j]);
+        }
 }
 
 TEST(ToolListModel, DropRules)
@@ -138,6 +181,14 @@ TEST(ToolListModel, SelectionAtOpening)
     copy->GetToolData().SetToolNumber(9);
     EXPECT_EQ(model.InitialSelection(copy.get(), onlyMills), 0);
     EXPECT_EQ(mcToolListModel().InitialSelection(nullptr, onlyMills), -1);
+
+    // Without a tool of its own, an operation's chooser opens on its own kind where the list has
+    // one, else as before; the caller's tool still comes first.
+    const std::vector<int> millsAndBalls{mcToolEndMill, mcToolBallNose};
+    EXPECT_EQ(model.InitialSelection(nullptr, millsAndBalls, true, mcToolEndMill), 2);
+    EXPECT_EQ(model.InitialSelection(nullptr, millsAndBalls, true, mcToolDrill), 1);
+    copy = model.At(1)->Clone(true);
+    EXPECT_EQ(model.InitialSelection(copy.get(), millsAndBalls, true, mcToolEndMill), 1);
 }
 
 // The starter database opens on a tool in the job's units: an inch job on the imperial end mill

@@ -75,6 +75,37 @@ TEST_F(ValuePanelTest, NewEndMillInAMillimetreJobStartsFromTheBuiltInValues)
     EXPECT_EQ(panel.name, L"My cutter");
 }
 
+// A typed diameter keeps the pass depth's share of it, as it keeps the stepover's percentage: an
+// inch end mill of 0.5 with a 0.25 pass depth typed down to 0.25 cuts 0.125 deep, not a full
+// diameter. A diamond drag tool's box is its line width and stays.
+TEST_F(ValuePanelTest, ATypedDiameterMovesThePassDepthByItsShare)
+{
+    mcToolValuePanel panel(false);
+    panel.NewTool(false);
+    panel.ChangeKind(mcToolEndMill);
+    ASSERT_DOUBLE_EQ(panel.data.GetToolDia(), 0.5);
+    ASSERT_DOUBLE_EQ(panel.data.GetStepdown(), 0.25);
+    // As a person types "0.25" over the diameter: the prefixes the field takes, one by one.
+    for (double typed : {0.2, 0.25})
+        panel.SetDiameter(typed);
+    EXPECT_NEAR(panel.data.GetStepdown(), 0.125, 1e-12);
+    EXPECT_NEAR(panel.data.GetStepover(), 0.1, 1e-12);
+    panel.SetDiameter(1.0);
+    EXPECT_NEAR(panel.data.GetStepdown(), 0.5, 1e-12);
+
+    // A loaded entry follows the same rule.
+    mcToolData mm = tool_kit::Data(true, 6, "six");
+    mm.SetStepdown(1.5);
+    panel.LoadEntry(mcBallNoseTool(mm));
+    panel.SetDiameter(3);
+    EXPECT_NEAR(panel.data.GetStepdown(), 0.75, 1e-12);
+
+    panel.kind = mcToolDiamondDrag;
+    panel.data.SetStepdown(0.2);
+    panel.SetDiameter(6);
+    EXPECT_DOUBLE_EQ(panel.data.GetStepdown(), 0.2);
+}
+
 // A new tool takes nothing from the entry loaded before it (a group marker's empty data, an inch
 // tool's sizes and rates): it starts from the kind's defaults in the job's units.
 TEST_F(ValuePanelTest, NewToolStartsInTheJobsUnitsWhateverWasLoadedBefore)

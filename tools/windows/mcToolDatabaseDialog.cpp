@@ -197,7 +197,7 @@ bool mcToolDatabaseDialog::OnInitDialog()
         if (!m_geometryEditable)
             DisableGeometryEditors();
     } else if (m_model.Size() > 0) {
-        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed, mcJobIsMetric()));
+        const int first = std::max(0, m_model.InitialSelection(m_preselect, m_allowed, mcJobIsMetric(), m_preferredKind));
         m_current = first;
         if (!SelectEntry(static_cast<size_t>(first)))
             LoadEntry(*m_model.At(static_cast<size_t>(first)));
@@ -358,12 +358,22 @@ bool mcToolDatabaseDialog::OnOKCommand()
     }
     if (!m_working && !m_model.IsReadOnly() && !m_model.Save(m_path, utHandleOf(this)))
         return false;
-    for (const mcToolValuePanel& kept : m_keptDefaults)
-        kept.SaveKindDefaults();
-    m_keptDefaults.clear();
     if (m_shell && m_shell->IsModal())
         m_shell->EndModal(IdOK);
     return true;
+}
+
+void mcToolDatabaseDialog::OnCancel()
+{
+    // Escape while a tree label is edited ends the editing only, its old name kept.
+    if (m_tree && m_tree->GetEditControl()) {
+        m_tree->EndEditLabel(m_tree->GetFocusedItem(), true);
+        return;
+    }
+    if (m_shell && m_shell->IsModal())
+        m_shell->EndModal(IdCancel);
+    else if (m_shell)
+        m_shell->Hide();
 }
 
 std::unique_ptr<mcTool> mcToolDatabaseDialog::GetSelectedTool() const
@@ -391,10 +401,7 @@ void mcToolDatabaseDialog::BindEvents()
     button(IdImport, [this] { OnImport(); });
     button(IdExport, [this] { OnExport(); });
     button(IdOK, [this] { OnOKCommand(); });
-    button(IdCancel, [this] {
-        if (m_shell && m_shell->IsModal())
-            m_shell->EndModal(IdCancel);
-    });
+    button(IdCancel, [this] { OnCancel(); });
     Bind(wxEVT_SPIN_UP, [this](wxSpinEvent& e) {
         e.Veto();
         switch (e.GetId()) {
@@ -473,6 +480,9 @@ void mcToolDatabaseDialog::BindEvents()
             m_updating = true;
             utSetEditDouble(Edit(IdStepover), m_panel.data.GetStepover(), m_panel.data.IsInMM(), -1);
             utSetEditDouble(Edit(IdClearStepover), m_panel.data.GetClearStepover(), m_panel.data.IsInMM(), -1);
+            // The pass depth follows a new diameter too.
+            if ((id == IdDiameter || id == IdSecond) && m_panel.kind != mcToolDiamondDrag)
+                utSetEditDouble(Edit(IdStepdown), m_panel.data.GetStepdown(), m_panel.data.IsInMM(), -1);
             m_updating = false;
         }
         if (id == IdStepover || id == IdClearStepover || id == IdDiameter || id == IdSecond)

@@ -63,6 +63,9 @@ public:
                          std::wstring databasePath = {});
     ~mcToolDatabaseDialog() override;
 
+    // Browse mode without a preselected tool opens on a tool of this kind first (-1: any).
+    void SetPreferredKind(int kind) { m_preferredKind = kind; }
+
     // Shows the dialog modally; 1 for OK, 2 for Cancel.
     int DoModal(wxWindow* parent);
     // Builds the dialog's window inside a modeless frame of its own (tests and screenshots); the
@@ -81,6 +84,9 @@ public:
     void OnExport();
     // OK: applies with the allowed-kind check and writes the list; false keeps the dialog open.
     bool OnOKCommand();
+    // Cancel, the close box and Escape: closes without what was not applied (what Apply applied
+    // is in the database already).
+    void OnCancel() override;
     void OnMoveSpin(int step);
     // Drag and drop of one tree item onto another, above or below its middle.
     bool DropItem(const wxTreeItemId& dragged, const wxTreeItemId& target, bool above);
@@ -146,8 +152,6 @@ private:
 
     mcToolListModel m_model;
     mcToolValuePanel m_panel;
-    // The panel's values at each successful apply, in order: OK keeps them as the kinds' defaults.
-    std::vector<mcToolValuePanel> m_keptDefaults;
     std::unique_ptr<mcTool> m_working;
     std::vector<int> m_allowed;
     const mcTool* m_preselect;
@@ -156,6 +160,7 @@ private:
     bool m_geometryEditable;
     bool m_stepdownShown;
     int m_current = -1;
+    int m_preferredKind = -1;
     bool m_updating = false;
     bool m_numberReasonShown = false;  // a refused number's reason is in the status bar
     int m_rateMemory = 0;

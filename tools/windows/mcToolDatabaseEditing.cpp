@@ -9,6 +9,7 @@
 #include "tools/mcToolType.h"
 #include "util/controls/CCalcEdit.h"
 #include "util/controls/utEditFields.h"
+#include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
 
 #include <wx/choice.h>
@@ -327,13 +328,7 @@ void mcToolDatabaseDialog::SetApplyState()
 
 void mcToolDatabaseDialog::OnNewTool()
 {
-    mcToolValuePanel::Taken taken;
-    for (const std::unique_ptr<mcTool>& entry : m_model.Entries())
-        if (entry && !IsGroupStart(entry.get()) && !IsGroupEnd(entry.get())) {
-            taken.names.push_back(entry->GetName());
-            taken.numbers.push_back(entry->GetToolData().GetToolNumber());
-        }
-    m_panel.NewTool(mcJobIsMetric(), std::move(taken));
+    m_panel.NewTool(mcJobIsMetric(), m_model.TakenNamesAndNumbers());
     ShowEditorsForKind(-1);
     if (wxChoice* c = Choice(IdKind))
         c->SetSelection(wxNOT_FOUND);
@@ -358,9 +353,7 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
         m_panel.BuildTool(original, !m_working || m_stepdownShown, Keys()(), allowed, m_disallowedText);
     if (!tool)
         return false;
-    // The kind's defaults are kept when the dialog is closed with OK, not by a session that is
-    // cancelled afterwards.
-    m_keptDefaults.push_back(m_panel);
+    m_panel.SaveKindDefaults();
     if (m_working) {
         m_working = std::move(tool);
         m_panel.modified = false;
@@ -387,6 +380,8 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
             entry->SetNotes(m_panel.data.GetNotes());
         } else {
             tool->GetToolData().SetGroupPath(entry->GetToolData().GetGroupPath());
+            // An edited tool is still that tool: a form holding a copy of it finds it again.
+            tool->SetUuid(entry->GetUuid());
             // The replaced entry lives until the tree has been rebuilt without it.
             replaced = std::move(m_model.Entries()[static_cast<size_t>(m_current)]);
             m_model.Entries()[static_cast<size_t>(m_current)] = std::move(tool);
@@ -400,6 +395,9 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
     m_current = select;
     SelectEntry(static_cast<size_t>(select));
     SetApplyState();
+    // Applied means kept: the database holds the list as it now is, whether the dialog is then
+    // closed with OK or Cancel. A failed write has said so; OK tries again.
+    m_model.Save(m_path, utHandleOf(this));
     return true;
 }
 

@@ -126,7 +126,7 @@ TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnsele
 
     // Copying the open group puts the copy inside it, first; the tree shows it there.
     dialog.OnCopy();
-    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(Mills(End 6 Ball 6) End 6 Ball 6) Carving(V 90)");
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Ball 3 Mills(Mills(End 6 2 Ball 6 2) End 6 Ball 6) Carving(V 90)");
     // A group dropped onto its own member does nothing.
     const wxTreeItemId outer = dialog.ItemOf(dialog.GetModel().At(mills));
     const wxTreeItemId member = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Ball 6"))));
@@ -134,7 +134,7 @@ TEST(ToolDatabaseDialog, OpensOnTheFirstAllowedToolWithOtherKindsGreyedAndUnsele
     // A tool dropped below the collapsed group goes in first.
     const wxTreeItemId carving = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"Carving"))));
     EXPECT_TRUE(dialog.DropItem(dialog.ItemOf(dialog.GetModel().At(0)), carving, false));
-    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Mills(Mills(End 6 Ball 6) End 6 Ball 6) Carving(Ball 3 V 90)");
+    EXPECT_EQ(TreeText(tree, tree->GetRootItem()), L"Mills(Mills(End 6 2 Ball 6 2) End 6 Ball 6) Carving(Ball 3 V 90)");
     // Renaming to nothing keeps the name (the drop rebuilt the tree: look the item up again).
     const int carvingIndex = IndexOfName(dialog, L"Carving");
     const wxTreeItemId carvingNow = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(carvingIndex)));
@@ -543,43 +543,81 @@ TEST(ToolDatabaseDialog, ANewToolsRatesConvertFromItsOwnUnits)
     ForgetPlaceAndKindDefaults();
 }
 
-// Values applied in a session that was then cancelled are not the next new tool's starting
-// values; the dialog opens where it was last closed, inside the screen.
-TEST(ToolDatabaseDialog, CancelledSessionsLeaveNoDefaultsAndTheDialogKeepsItsPlace)
+// Apply means applied: a tool applied and the dialog then cancelled is in the database, the next
+// opening shows it, and its values are the kind's starting values; what was not applied is
+// dropped. Escape closes as Cancel (in a tree label's editing it ends only that). The dialog opens
+// where it was last closed, inside the screen.
+TEST(ToolDatabaseDialog, CancelKeepsWhatApplyAppliedAndEscapeCancels)
 {
     utTempFolder folder;
     const std::string path = WriteSample(folder);
-    const std::string before = Bytes(path);
     ForgetPlaceAndKindDefaults();
     utScopedMessageResponder boxes;
     StandInFrame frame;
     mcToolDatabaseDialog::SetKeyState([] { return false; });
+    const auto escape = [](mcToolDatabaseDialog& dialog) {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        key.SetEventObject(&dialog);
+        dialog.GetEventHandler()->ProcessEvent(key);
+        RunPendingEvents();
+    };
     wxPoint closedAt;
-    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+    std::wstring applied;
+    EXPECT_EQ(RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
         ClickControl(&dialog, 1134);
         ChooseKind(dialog, mcToolEndMill);
         Type(dialog, 1149, "777");
         Type(dialog, 1159, "3");
+        applied = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1152))->GetValue().ToStdWstring();
         ClickControl(&dialog, 1139);
+        // Changed after the Apply, not applied: dropped by Cancel.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Ball 3"))));
+        Type(dialog, 1149, "555");
         dialog.GetParent()->Move(40, 30);
         RunPendingEvents();
         closedAt = dialog.GetParent()->GetPosition();
         ClickControl(&dialog, 2);
-    });
-    EXPECT_EQ(Bytes(path), before);
-    RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
+    }), 2);
+    mcToolList reread;
+    ASSERT_EQ(mcToolDatabaseFile::ReadToolFile(reread, W(path)), mcToolFileRead::Complete);
+    ASSERT_EQ(reread.size(), 9u);
+    bool found = false;
+    for (const auto& entry : reread) {
+        if (entry->GetName() == applied) {
+            found = true;
+            EXPECT_DOUBLE_EQ(entry->GetToolData().GetToolDia(), 3.0);
+            EXPECT_DOUBLE_EQ(entry->GetToolData().GetFeedRate(), 777.0);
+        }
+        if (entry->GetName() == L"Ball 3") {
+            EXPECT_NE(entry->GetToolData().GetFeedRate(), 555.0);
+        }
+    }
+    EXPECT_TRUE(found) << "the applied tool is not in the database";
+
+    EXPECT_EQ(RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
         EXPECT_EQ(dialog.GetParent()->GetPosition(), closedAt);
+        EXPECT_GE(IndexOfName(dialog, applied), 0);
         ClickControl(&dialog, 1134);
         ChooseKind(dialog, mcToolEndMill);
-        const double feed = utGetEditDouble(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1149)));
-        EXPECT_NE(feed, 777.0);
-        EXPECT_GT(feed, 0.0);
-        EXPECT_NE(utGetEditDouble(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1159))), 3.0);
-        // Closed reaching past the bottom right of the screen.
+        EXPECT_EQ(utGetEditDouble(dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1149))), 777.0);
+        // Escape while a group's name is edited keeps the name and the dialog.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Mills"))));
+        wxTreeCtrl* tree = dialog.GetTree();
+        tree->EditLabel(tree->GetSelection());
+        RunPendingEvents();
+        if (tree->GetEditControl()) {
+            escape(dialog);
+            EXPECT_FALSE(tree->GetEditControl());
+            EXPECT_TRUE(dynamic_cast<wxDialog*>(dialog.GetParent())->IsModal());
+            EXPECT_EQ(tree->GetItemText(tree->GetSelection()), "Mills");
+        }
+        // Closed reaching past the bottom right of the screen, with Escape.
         dialog.GetParent()->Move(wxGetDisplaySize().x - 50, wxGetDisplaySize().y - 40);
         RunPendingEvents();
-        ClickControl(&dialog, 2);
-    });
+        escape(dialog);
+        EXPECT_FALSE(dynamic_cast<wxDialog*>(dialog.GetParent())->IsModal()) << "Escape left the dialog open";
+    }), 2);
     RunModal(&frame, path, [&](mcToolDatabaseDialog& dialog) {
         const wxRect shown = dialog.GetParent()->GetScreenRect();
         const wxRect screen(wxPoint(0, 0), wxGetDisplaySize());
@@ -589,6 +627,8 @@ TEST(ToolDatabaseDialog, CancelledSessionsLeaveNoDefaultsAndTheDialogKeepsItsPla
         }
         ClickControl(&dialog, 2);
     });
+    for (const utMessageRecord& box : boxes.Shown())
+        ADD_FAILURE() << "message: " << wxString(box.text);
     ForgetPlaceAndKindDefaults();
 }
 
