@@ -295,6 +295,9 @@ void CSkinProgress::SetPumpObserver(PumpObserver observer)
 
 bool CSkinProgress::PumpMessages()
 {
+    // What the steps since the last drawn one left undrawn shows before the window catches up.
+    if (m_stepWaiting)
+        DrawStep(m_model.GetPos(), true);
     m_pumped = true;
     g_lastPump = NowMs();
     if (g_pumpObserver)
@@ -307,6 +310,9 @@ bool CSkinProgress::PumpMessages()
     ++g_pumping;
     wxTheApp->Yield(true);
     --g_pumping;
+    // The period runs from the end of the pump: a pump that takes long (a big view repainting)
+    // still leaves the work its share of the time.
+    g_lastPump = NowMs();
     // The click may still be waiting in the queue: a left button held over Cancel counts now.
     if (m_button && m_button->IsShownOnScreen() && wxGetMouseState().LeftIsDown() &&
         m_button->GetScreenRect().Contains(wxGetMousePosition()))
@@ -331,9 +337,11 @@ bool CSkinProgress::PumpIfDue()
 
 bool CSkinProgress::SetPercent(int percent)
 {
-    // Drawn only when it moved: a caller may report the same percentage many times.
+    // Drawn only when it moved, and then at most once every StepPaintMs: a caller may report a
+    // percentage per item, and two reports may take turns (an Update stepping the bar between
+    // them), so that each call would otherwise repaint the status bar.
     if (!m_stepDrawn || std::clamp(percent, 0, 100) != m_model.GetPos())
-        DrawStep(percent, true);
+        DrawStep(percent, false);
     PumpIfDue();
     return !IsCancelled();
 }
@@ -353,11 +361,16 @@ void CSkinProgress::DrawStep(int percent, bool always)
     // long to paint, a view of many objects, and no waiting input runs meanwhile), which costs a
     // synchronous repaint of the status bar. A fast run of steps therefore draws at most one every
     // StepPaintMs; the steps between still move the position, and the next drawn step (or the
-    // next Refresh) shows where it stands. The first step and the full bar are always drawn.
+    // next Refresh or pump) shows where it stands. The first step and a full bar are drawn at once.
     const uint32_t now = NowMs();
-    if (!always && m_stepDrawn && percent < 100 && now - m_lastStepDraw < StepPaintMs)
+    const bool full = percent == 100 && m_drawnPercent != 100;
+    if (!always && m_stepDrawn && !full && now - m_lastStepDraw < StepPaintMs) {
+        m_stepWaiting = true;
         return;
+    }
+    m_stepWaiting = false;
     m_stepDrawn = true;
+    m_drawnPercent = percent;
     m_lastStepDraw = now;
     Refresh();
     if (m_statusBar)
@@ -367,7 +380,13 @@ void CSkinProgress::DrawStep(int percent, bool always)
 
 bool CSkinProgress::Update()
 {
-    Animate(true);
+    if (m_window && !m_model.IsBusy()) {
+        // A determinate bar's step forward is drawn as a percentage is: a loop may step per item.
+        m_model.StepForward();
+        DrawStep(m_model.GetPos(), false);
+    } else {
+        Animate(true);  // the busy animation is paced by the clock
+    }
     PumpIfDue();
     return !IsCancelled();
 }

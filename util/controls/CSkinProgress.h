@@ -5,8 +5,9 @@
 // window application (a program with no windows) nothing is pumped.
 //
 // A progress step (SetPercent, Update, PumpIfDue) pumps the waiting events and polls Cancel only
-// when no bar has pumped for PumpPeriodMs: a long operation may step as often as it likes, and the
-// window still answers several times a second.
+// when no bar has pumped for PumpPeriodMs, and draws a new position at most once every StepPaintMs:
+// a long operation may step once per item, a million times, and the window still answers several
+// times a second while the steps cost next to nothing.
 #pragma once
 #include <wx/bitmap.h>
 #include <wx/timer.h>
@@ -46,7 +47,7 @@ public:
     // As PumpMessages, when the last pump of any bar is PumpPeriodMs ago or this bar has not
     // pumped yet; answers whether it pumped.
     bool PumpIfDue();
-    static constexpr uint32_t PumpPeriodMs = 30;
+    static constexpr uint32_t PumpPeriodMs = 50;
     // Whether a bar is pumping events now (from inside a long operation): idle work that only
     // keeps what the window shows up to date can wait for the operation to end.
     static bool IsPumping();
@@ -57,7 +58,8 @@ public:
 
     bool SetPercent(int percent) override;
     // The position alone: nothing is pumped; drawn at once unless a step was drawn less than
-    // StepPaintMs ago (then the next drawn step or Refresh shows it). 100 % is always drawn.
+    // StepPaintMs ago (then the next drawn step, pump or Refresh shows it). A full bar is drawn at once.
+    // SetPercent draws the same way, then pumps when due.
     void ShowPercent(int percent) override;
     static constexpr uint32_t StepPaintMs = 40;
     bool Update() override;
@@ -101,6 +103,9 @@ private:
     bool m_hasCancel = false;
     bool m_cancelled = false;
     bool m_stepDrawn = false;
+    // A position set but not drawn yet (a step came too soon after the last drawn one).
+    bool m_stepWaiting = false;
+    int m_drawnPercent = -1;
     uint32_t m_lastStepDraw = 0;
     bool m_pumped = false;
 };

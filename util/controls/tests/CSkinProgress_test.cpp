@@ -25,6 +25,8 @@ TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
         EXPECT_EQ(bar.GetModel().GetPos(), 0);
         EXPECT_TRUE(bar.SetPercent(250));
         EXPECT_EQ(bar.GetModel().GetPos(), 100);
+        // A step right after a drawn one waits for the next: this one comes after a pause.
+        std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::StepPaintMs + 5));
         bar.SetPercent(37);
         EXPECT_EQ(frame.GetStatusBar()->GetStatusText(0), "Calculating (37%)");
         // The bar sits to the right of the text, inside pane 0.
@@ -42,7 +44,7 @@ TEST(CSkinProgress, PercentIsClampedAndShownInThePane)
 
 // Steps without pumping (an undo) draw at once, the status text with them, but a fast run of them
 // draws at most one every StepPaintMs; every step still moves the position, and the full bar and a
-// step after a pause are drawn at once. (SetPercent, which pumps, draws every step: see above.)
+// step after a pause are drawn at once. (SetPercent draws the same way, and pumps when due.)
 TEST(CSkinProgress, AFastRunOfStepsDrawsSeldomButKeepsEachPositionAndDrawsTheEnd)
 {
     StandInFrame frame;
@@ -127,6 +129,51 @@ TEST(CSkinProgress, StepsPumpTheEventsOncePerPeriod)
     std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::PumpPeriodMs + 5));
     EXPECT_TRUE(busy.Update());
     EXPECT_EQ(ran, 3);
+}
+
+namespace {
+int g_pumps = 0;
+}  // namespace
+
+// A loop that reports once per item, a million items, each report taking turns between a
+// percentage and a step forward (so that the position moves at every call): the calls cost next to
+// nothing, the events are pumped at most once per PumpPeriodMs, and a Cancel clicked meanwhile (its
+// click waits in the queue until a pump runs it) ends the loop at the next due pump.
+TEST(CSkinProgress, AMillionReportsPumpSeldomAndSeeCancel)
+{
+    StandInFrame frame;
+    RunPendingEvents();
+    uiProgressBar progress(L"Tracing", true, false);
+    CSkinProgress* bar = progress.GetControl();
+    ASSERT_TRUE(bar && bar->GetCancelButton());
+    g_pumps = 0;
+    CSkinProgress::SetPumpObserver([] { ++g_pumps; });
+    using Clock = std::chrono::steady_clock;
+    constexpr int kItems = 1000000;
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [&] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    };
+    int done = 0;
+    for (; done < kItems && elapsedMs() < 20000; ++done)
+        if (!progress.SetPercent(static_cast<int>(static_cast<long>(done) * 100 / kItems)) || !progress.Update())
+            break;
+    const long took = elapsedMs();
+    EXPECT_EQ(done, kItems) << "the loop was cut off after " << took << " ms";
+    EXPECT_LT(took, 5000);
+    EXPECT_GE(g_pumps, 1);
+    EXPECT_LE(g_pumps, 2 + took / static_cast<long>(CSkinProgress::PumpPeriodMs));
+
+    // Cancel's click queued behind the last pump: the loop sees it once the next pump is due.
+    wxTheApp->CallAfter([bar] { bar->GetCancelButton()->SetPressed(); });
+    const Clock::time_point clicked = Clock::now();
+    int after = 0;
+    while (progress.SetPercent(50) && progress.Update() && ++after < 50 * kItems)
+        if (Clock::now() - clicked > std::chrono::seconds(10))
+            break;
+    EXPECT_TRUE(progress.IsCancelled());
+    EXPECT_LT(Clock::now() - clicked, std::chrono::seconds(2));
+    CSkinProgress::SetPumpObserver(nullptr);
 }
 
 TEST(CSkinProgress, LeftPressOverCancelIsSeenByTheNextUpdate)
