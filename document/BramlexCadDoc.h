@@ -233,9 +233,12 @@ public:
     bool ImportPostScriptFile(const std::wstring& path, const std::wstring& name, geBox2* bounds, veEntityGroup* group);
     // Brings a picture file (PNG, JPEG, TIFF, BMP, GIF) onto the bitmap layer at the file's
     // resolution (300 dpi when it states none), shrunk to fit the material and centred on it; one
-    // undo step (416). An unreadable file shows 415 and changes nothing (BramlexCadDocBitmap.cpp).
+    // undo step (416). A file refused shows its name and the reason (1500 with one of 1501 to
+    // 1506; 415 without them) and changes nothing (BramlexCadDocBitmap.cpp).
     static constexpr unsigned IdsBitmapFilter = 414;
     static constexpr unsigned IdsBitmapUnreadable = 415;
+    static constexpr unsigned IdsBitmapRefused = 1500;
+    static constexpr unsigned IdsBitmapRefusedReason = 1501;  // to 1506, by bcdPictureFault
     static constexpr unsigned IdsBitmapImport = 416;
     bool ImportBitmap(const std::wstring& path, bool select);
     // Command 33125: asks for the picture file, then ImportBitmap with select.

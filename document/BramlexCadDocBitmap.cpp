@@ -4,6 +4,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
+#include "document/bcdFormatText.h"
 #include "document/bcdPictureFile.h"
 #include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadBitmap.h"
@@ -15,8 +16,19 @@
 #include "util/utStringTable.h"
 
 namespace {
-void ShowUnreadable()
+// The file's name and why it was refused.
+void ShowUnreadable(const std::wstring& path, bcdPictureFault fault)
 {
+    const int which = static_cast<int>(fault) - static_cast<int>(bcdPictureFault::Unopened);
+    std::wstring reason;
+    std::wstring format;
+    if (which >= 0 && which <= 5 && utLoadString(BramlexCadDoc::IdsBitmapRefusedReason + which, reason) &&
+        utLoadFormatString(BramlexCadDoc::IdsBitmapRefused, "%ls%ls", format)) {
+        const std::size_t slash = path.find_last_of(L"/\\");
+        const std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+        utMessageBox(bcdFormatText(format, name.c_str(), reason.c_str()), MB_USERICON);
+        return;
+    }
     std::wstring text = utGetString(BramlexCadDoc::IdsBitmapUnreadable);
     if (text.empty())
         text = L"The picture could not be read.";
@@ -35,8 +47,9 @@ bool BramlexCadDoc::ImportBitmap(const std::wstring& path, bool select)
         layer->SetVisible(true);
     auto picture = std::make_unique<utImage>();
     bcdPictureResolution resolution;
-    if (!bcdReadPictureFile(path, *picture, resolution)) {
-        ShowUnreadable();
+    bcdPictureFault fault = bcdPictureFault::None;
+    if (!bcdReadPictureFile(path, *picture, resolution, &fault)) {
+        ShowUnreadable(path, fault);
         return false;
     }
     double pixel = 1.0 / bcdPlacementResolution(resolution);
@@ -59,7 +72,7 @@ bool BramlexCadDoc::ImportBitmap(const std::wstring& path, bool select)
     const gePoint2 corner(centre.x - w / 2, centre.y - h / 2);
     auto bitmap = std::make_unique<vcCadBitmap>(picture.release(), corner, w, h, path);
     if (!bitmap->GetImage()) {
-        ShowUnreadable();
+        ShowUnreadable(path, bcdPictureFault::DataDamaged);
         return false;
     }
     vcCadBitmap* placed = bitmap.get();

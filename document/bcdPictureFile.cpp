@@ -4,9 +4,13 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
+#include <magick/api.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 
 #include "util/utFilePaths.h"
 #include "util/utImage.h"
@@ -20,8 +24,6 @@ void EnsureImageHandlers()
         wxImage::AddHandler(new wxJPEGHandler);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_TIFF))
         wxImage::AddHandler(new wxTIFFHandler);
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_GIF))
-        wxImage::AddHandler(new wxGIFHandler);
 }
 
 uint32_t Le32(const uint8_t* p)
@@ -114,6 +116,7 @@ struct DeclaredSize {
     uint64_t pixels = 0;
     uint64_t pixelsPerByte = kPixelsPerByte;
     bool whole = false;
+    bool badCodeSize = false;
 };
 
 bool AddFrame(DeclaredSize& declared, uint64_t width, uint64_t height)
@@ -220,6 +223,14 @@ DeclaredSize GifSize(HeaderBytes& b)
             std::size_t data = at + 10;
             if (b.Byte(at + 9) & 0x80)
                 data += 3u << ((b.Byte(at + 9) & 7) + 1);
+            // The LZW minimum code size: a decoder's tables are sized for 2 to 8 bits.
+            const uint64_t codeSize = b.Byte(data);
+            if (b.IsShort())
+                return declared;
+            if (codeSize < 2 || codeSize > 8) {
+                declared.badCodeSize = true;
+                return declared;
+            }
             at = skipBlocks(data + 1);
         } else {
             break;
@@ -270,10 +281,10 @@ int DpiOption(const wxImage& image, const wxString& option, int unit)
 }
 }  // namespace
 
-bool bcdIsPictureHeaderSound(const uint8_t* data, std::size_t size)
+bcdPictureFault bcdCheckPictureHeader(const uint8_t* data, std::size_t size)
 {
     if (!data || size == 0)
-        return false;
+        return bcdPictureFault::Unopened;
     HeaderBytes b(data, size);
     DeclaredSize declared;
     if (b.Matches(0, "\x89PNG\r\n\x1a\n", 8)) {
@@ -286,29 +297,134 @@ bool bcdIsPictureHeaderSound(const uint8_t* data, std::size_t size)
         declared = GifSize(b);
     } else if (b.Matches(0, "BM", 2)) {
         declared = BmpSize(b);
+    } else {
+        return size < 8 ? bcdPictureFault::HeaderDamaged : bcdPictureFault::UnknownKind;
     }
-    return declared.whole && declared.pixels <= utImage::MaxPixelBytes / 3 &&
-           declared.pixels <= static_cast<uint64_t>(size) * declared.pixelsPerByte + 65536;
+    if (declared.badCodeSize)
+        return bcdPictureFault::GifCodeSize;
+    const bool sound = declared.whole && declared.pixels <= utImage::MaxPixelBytes / 3 &&
+                       declared.pixels <= static_cast<uint64_t>(size) * declared.pixelsPerByte + 65536;
+    return sound ? bcdPictureFault::None : bcdPictureFault::HeaderDamaged;
 }
 
-bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution)
+bool bcdIsPictureHeaderSound(const uint8_t* data, std::size_t size)
 {
-    if (!data || size == 0 || size > bcdMaxPictureFileBytes || !bcdIsPictureHeaderSound(data, size))
+    return bcdCheckPictureHeader(data, size) == bcdPictureFault::None;
+}
+
+namespace {
+void EnsureImageLibrary()
+{
+    // The program sets the library up at start-up; tests and other users of the document get it
+    // here, without its signal handlers.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ExceptionInfo exception;
+        GetExceptionInfo(&exception);
+        InitializeMagickEx(nullptr, MAGICK_OPT_NO_SIGNAL_HANDER, &exception);
+        DestroyExceptionInfo(&exception);
+    });
+}
+
+// The first frame of a GIF through the image library's reader (the toolkit's own GIF decoder
+// trusts the file's fields and is not made for damaged files).
+bool DecodeGif(const uint8_t* data, std::size_t size, wxImage& image)
+{
+    EnsureImageLibrary();
+    ImageInfo* info = CloneImageInfo(nullptr);
+    if (!info)
         return false;
-    EnsureImageHandlers();
-    wxMemoryInputStream stream(data, size);
-    wxImage image;
-    {
+    std::strcpy(info->magick, "GIF");
+    std::strcpy(info->filename, "GIF:picture");
+    info->subimage = 0;
+    info->subrange = 1;
+    ExceptionInfo exception;
+    GetExceptionInfo(&exception);
+    Image* read = BlobToImage(info, data, size, &exception);
+    bool ok = read && exception.severity < ErrorException && read->columns > 0 && read->rows > 0 &&
+              read->columns <= 0xFFFF && read->rows <= 0xFFFF;
+    if (ok) {
+        const int width = static_cast<int>(read->columns), height = static_cast<int>(read->rows);
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        std::vector<unsigned char> rgba(pixels * 4);
+        ok = DispatchImage(read, 0, 0, read->columns, read->rows, "RGBA", CharPixel, rgba.data(), &exception) ==
+                 MagickPass &&
+             exception.severity < ErrorException;
+        if (ok) {
+            image.Create(width, height, false);
+            unsigned char* rgb = image.GetData();
+            bool seeThrough = false;
+            for (std::size_t i = 0; i < pixels; ++i) {
+                std::memcpy(rgb + 3 * i, &rgba[4 * i], 3);
+                seeThrough = seeThrough || rgba[4 * i + 3] != 255;
+            }
+            if (seeThrough) {
+                image.SetAlpha();
+                unsigned char* alpha = image.GetAlpha();
+                for (std::size_t i = 0; i < pixels; ++i)
+                    alpha[i] = rgba[4 * i + 3];
+            }
+        }
+    }
+    if (read)
+        DestroyImageList(read);
+    DestroyExceptionInfo(&exception);
+    DestroyImageInfo(info);
+    return ok && image.IsOk();
+}
+}  // namespace
+
+bool bcdDecodeToolkitImage(const uint8_t* data, std::size_t size, wxImage& image, bcdPictureFault* fault)
+{
+    const auto refuse = [fault](bcdPictureFault why) {
+        if (fault)
+            *fault = why;
+        return false;
+    };
+    if (!data || size == 0)
+        return refuse(bcdPictureFault::Unopened);
+    if (size > bcdMaxPictureFileBytes)
+        return refuse(bcdPictureFault::TooLarge);
+    const bcdPictureFault header = bcdCheckPictureHeader(data, size);
+    if (header != bcdPictureFault::None)
+        return refuse(header);
+    wxImage decoded;
+    if (data[0] == 'G') {
+        if (!DecodeGif(data, size, decoded))
+            return refuse(bcdPictureFault::DataDamaged);
+    } else {
+        EnsureImageHandlers();
+        // The handler of the kind the header named, never one guessed from the bytes again.
+        const wxBitmapType type = data[0] == 0x89  ? wxBITMAP_TYPE_PNG
+                                  : data[0] == 0xFF ? wxBITMAP_TYPE_JPEG
+                                  : data[0] == 'B'  ? wxBITMAP_TYPE_BMP
+                                                    : wxBITMAP_TYPE_TIFF;
+        wxMemoryInputStream stream(data, size);
         // A damaged file is answered by the caller's message, not by the toolkit's log window.
         wxLogNull quiet;
-        if (!image.LoadFile(stream, wxBITMAP_TYPE_ANY) || !image.IsOk())
-            return false;
+        if (!decoded.LoadFile(stream, type) || !decoded.IsOk())
+            return refuse(bcdPictureFault::DataDamaged);
     }
+    image = std::move(decoded);
+    if (fault)
+        *fault = bcdPictureFault::None;
+    return true;
+}
+
+bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution,
+                      bcdPictureFault* fault)
+{
+    wxImage image;
+    if (!bcdDecodeToolkitImage(data, size, image, fault))
+        return false;
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     utImage decoded;
-    if (!decoded.Create(width, height, 24))
+    if (!decoded.Create(width, height, 24)) {
+        if (fault)
+            *fault = bcdPictureFault::DataDamaged;
         return false;
+    }
     const unsigned char* rgb = image.GetData();
     const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
     const bool masked = image.HasMask();
@@ -377,21 +493,29 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
     return true;
 }
 
-bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution)
+bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
+                        bcdPictureFault* fault)
 {
-    if (path.empty())
+    const auto refuse = [fault](bcdPictureFault why) {
+        if (fault)
+            *fault = why;
         return false;
+    };
+    if (path.empty())
+        return refuse(bcdPictureFault::Unopened);
     std::ifstream in(utNativePath(path), std::ios::binary | std::ios::ate);
     if (!in)
-        return false;
+        return refuse(bcdPictureFault::Unopened);
     const std::streamoff length = in.tellg();
-    if (length <= 0 || static_cast<unsigned long long>(length) > bcdMaxPictureFileBytes)
-        return false;
+    if (length <= 0)
+        return refuse(bcdPictureFault::Unopened);
+    if (static_cast<unsigned long long>(length) > bcdMaxPictureFileBytes)
+        return refuse(bcdPictureFault::TooLarge);
     std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length) || in.gcount() != length)
-        return false;
-    return bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution);
+        return refuse(bcdPictureFault::Unopened);
+    return bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution, fault);
 }
 
 int bcdPlacementResolution(const bcdPictureResolution& resolution)

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <wx/image.h>
-#include <wx/mstream.h>
 
 #include "components/ioB3dDataReader.h"
 #include "components/ioB3dFile.h"
@@ -258,38 +257,13 @@ void ShowImportedToolpaths(BramlexCadDoc& doc)
     BramlexCadDoc::GetShell().Show3dView();
 }
 
-// Image kit format codes of the pictures a photo-carving file holds.
-wxBitmapType ImageType(int32_t code)
-{
-    switch (code) {
-    case 1:
-        return wxBITMAP_TYPE_BMP;
-    case 2:
-        return wxBITMAP_TYPE_GIF;
-    case 3:
-        return wxBITMAP_TYPE_JPEG;
-    case 4:
-        return wxBITMAP_TYPE_PNG;
-    case 6:
-        return wxBITMAP_TYPE_TIFF;
-    default:
-        // Unknown to us: the bytes say what they are.
-        return wxBITMAP_TYPE_ANY;
-    }
-}
-
 // The encoded picture as a 24-bit picture of the program (row 0 at the bottom); false when the
 // bytes do not decode.
-bool DecodePicture(int32_t code, const std::vector<uint8_t>& bytes, utImage& picture)
+bool DecodePicture(const std::vector<uint8_t>& bytes, utImage& picture)
 {
-    if (!bcdIsPictureHeaderSound(bytes.data(), bytes.size()))
-        return false;
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
-        wxInitAllImageHandlers();
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    wxLogNull quiet;
+    // The bytes say what they are, whatever format code the file gives them.
     wxImage image;
-    if (!image.LoadFile(in, ImageType(code)) || !image.IsOk())
+    if (!bcdDecodeToolkitImage(bytes.data(), bytes.size(), image))
         return false;
     const int w = image.GetWidth(), h = image.GetHeight();
     if (!picture.Create(w, h, 24))
@@ -525,7 +499,7 @@ bool bcdSiblingFiles::ReadPhotoCarvingFile(const std::wstring& path)
                                      encoded = ReadBlock(ar);
                                  }) != Stream::Read)
             return false;
-        if (!DecodePicture(code, encoded, *picture))
+        if (!DecodePicture(encoded, *picture))
             return false;
     }
     if (relief)

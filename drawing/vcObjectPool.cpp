@@ -5,17 +5,12 @@
 #include <new>
 
 #include "platform/LargeBuffer.h"
+#include "platform/Sanitizers.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if ZENTU_ADDRESS_SANITIZER
 constexpr bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPooling = false;
-#else
-constexpr bool kPooling = true;
-#endif
 #else
 constexpr bool kPooling = true;
 #endif

@@ -735,12 +735,20 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
     case 'g': GroupSelection(view); break;
     case 'U':
     case 'u': UngroupSelection(view, vcIsKeyDown(VK_SHIFT), !vcIsKeyDown(VK_CONTROL)); break;
-    // Flips about the selection's centre lines (Shift: the material's). The keys take no Ctrl:
-    // Ctrl+V is the menu's Paste; a flipped copy is the mirror form's.
+    // Flips about the selection's centre lines (Shift: the material's), with Ctrl a flipped copy.
+    // Ctrl+V is the menus' Paste: the vertically flipped copies are Ctrl+B, the key beside V.
     case 'H':
-    case 'h': MirrorSelection(4, selection, false, vcIsKeyDown(VK_SHIFT)); break;
+    case 'h': MirrorSelection(4, selection, vcIsKeyDown(VK_CONTROL), vcIsKeyDown(VK_SHIFT)); break;
     case 'V':
-    case 'v': MirrorSelection(5, selection, false, vcIsKeyDown(VK_SHIFT)); break;
+    case 'v':
+        if (!vcIsKeyDown(VK_CONTROL))
+            MirrorSelection(5, selection, false, vcIsKeyDown(VK_SHIFT));
+        break;
+    case 'B':
+    case 'b':
+        if (vcIsKeyDown(VK_CONTROL))
+            MirrorSelection(5, selection, true, vcIsKeyDown(VK_SHIFT));
+        break;
     default: break;
     }
 }

@@ -29,8 +29,8 @@ std::vector<vcToolKey> ArrowKeys()
     return keys;
 }
 
-// Ctrl with a letter is the menus' (Ctrl+V pastes, Ctrl+A selects all): the select tool's letters
-// take no Ctrl but where no menu can want it.
+// Ctrl with a letter is mostly the menus' (Ctrl+V pastes, Ctrl+A selects all): the select tool's
+// letters take Ctrl only where no menu wants it.
 std::vector<vcToolKey> SelectToolKeys()
 {
     std::vector<vcToolKey> keys = ArrowKeys();
@@ -42,19 +42,26 @@ std::vector<vcToolKey> SelectToolKeys()
     // Group; ungroup all levels with Shift, onto the current layer with Ctrl.
     Add(keys, 'G', {0, C});
     Add(keys, 'U', {0, S, C, C | S});
-    // Flips about the selection's centre lines, with Shift the material's. A flipped copy is the
-    // mirror form's (Ctrl+V is Paste, and Ctrl+Shift+V pastes in place in many programs).
-    Add(keys, 'H', {0, S});
+    // Flips about the selection's centre lines, with Shift the material's; with Ctrl a flipped
+    // copy. Ctrl+V is the menus' Paste (and Ctrl+Shift+V pastes in place in many programs), so the
+    // vertically flipped copies take B, the key beside V.
+    Add(keys, 'H', {0, S, C, C | S});
     Add(keys, 'V', {0, S});
+    Add(keys, 'B', {C, C | S});
     return keys;
 }
 
 std::vector<vcToolKey> NodeEditKeys()
 {
-    std::vector<vcToolKey> keys = SelectToolKeys();
-    // The node and span keys the node menus show beside their items.
+    std::vector<vcToolKey> keys;
+    // The select tool's keys but its flipped copies: with handles shown the letters are the nodes'
+    // (B makes a span a Bezier curve, whatever is held).
+    for (const vcToolKey& k : SelectToolKeys())
+        if (!(k.modifiers & C) || (k.key != 'H' && k.key != 'B'))
+            keys.push_back(k);
+    // The node and span keys the node menus show beside their items, as capitals too.
     for (int letter : {'A', 'B', 'C', 'D', 'I', 'L', 'P', 'S', 'X', 'Y'})
-        keys.push_back({letter, 0});
+        Add(keys, letter, {0, S});
     return keys;
 }
 }  // namespace

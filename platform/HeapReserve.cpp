@@ -2,6 +2,7 @@
 
 #include "platform/LargeBuffer.h"
 #include "platform/PagesAhead.h"
+#include "platform/Sanitizers.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -12,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
 #define ZENTU_HEAP_RESERVE 0
 #else
 #define ZENTU_HEAP_RESERVE 1

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utAppServices.h"
+#include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 
 namespace MainFramePicture_test {
@@ -126,27 +128,33 @@ TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMater
     ASSERT_TRUE(picture.SaveFile(wxString(path), wxBITMAP_TYPE_PNG));
     const std::string status = (tmp.Path() / "keys.txt").string();
 
-    // The keys start first and wait for the question; the command then asks it.
-    const char* const argv[] = {"sh", "-c", kAnswerScript, "sh", kQuestionTitle, path.c_str(), status.c_str(),
-                                nullptr};
-    const long keys = wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
-    ASSERT_GT(keys, 0);
-    ModalWatchdog watchdog;
-    watchdog.StartOnce(60000);
-    bool asked = false;
-    frame->CallAfter([frame, &asked] {
-        wxCommandEvent event(wxEVT_MENU, 33125);
-        frame->ProcessWindowEvent(event);
-        asked = true;
-    });
-    const bool placed = RunEventsUntil([&] { return watchdog.fired || (asked && !Bitmaps(*doc).empty()); }, 75s);
-    watchdog.Stop();
-    if (wxProcess::Exists(static_cast<int>(keys)))
-        wxKill(keys, wxSIGKILL, nullptr, wxKILL_CHILDREN);
-    ASSERT_FALSE(watchdog.fired) << "the file question was still open after 60 s and was closed; the keys: "
-                                 << ReadAll(status);
-    ASSERT_TRUE(placed) << "no picture in the job; the keys: " << ReadAll(status);
-
+    // The keys start first and wait for the question; the command then asks it. True once the
+    // command has run and done is true; false, having said why, when the question stayed open.
+    const auto importByKeys = [&](const std::string& file, const std::function<bool()>& done) {
+        const char* const argv[] = {"sh", "-c", kAnswerScript, "sh", kQuestionTitle, file.c_str(), status.c_str(),
+                                    nullptr};
+        const long keys = wxExecute(argv, wxEXEC_ASYNC | wxEXEC_MAKE_GROUP_LEADER);
+        EXPECT_GT(keys, 0);
+        if (keys <= 0)
+            return false;
+        ModalWatchdog watchdog;
+        watchdog.StartOnce(60000);
+        bool asked = false;
+        frame->CallAfter([frame, &asked] {
+            wxCommandEvent event(wxEVT_MENU, 33125);
+            frame->ProcessWindowEvent(event);
+            asked = true;
+        });
+        const bool finished = RunEventsUntil([&] { return watchdog.fired || (asked && done()); }, 75s);
+        watchdog.Stop();
+        if (wxProcess::Exists(static_cast<int>(keys)))
+            wxKill(keys, wxSIGKILL, nullptr, wxKILL_CHILDREN);
+        EXPECT_FALSE(watchdog.fired) << "the file question was still open after 60 s and was closed; the keys: "
+                                     << ReadAll(status);
+        EXPECT_TRUE(finished) << "the import did not end; the keys: " << ReadAll(status);
+        return finished && !watchdog.fired;
+    };
+    ASSERT_TRUE(importByKeys(path, [&] { return !Bitmaps(*doc).empty(); })) << "no picture in the job";
     ASSERT_EQ(Bitmaps(*doc).size(), 1u);
     vcCadBitmap* bitmap = Bitmaps(*doc)[0];
     EXPECT_EQ(bitmap->GetPixelWidth(), 600);
@@ -166,6 +174,29 @@ TEST(MainFramePicture, TheImportQuestionAnsweredByKeysPlacesThePictureOnTheMater
     wxWindow* drawing = frame->GetActiveMdiView();
     ASSERT_NE(drawing, nullptr);
     EXPECT_TRUE(CaptureWindow(drawing, "picture_imported.png").IsOk());
+
+    // A GIF of 120 x 90 whose frame gives an LZW code size of 49 (GIF allows 2 to 8) once ended
+    // the program in the toolkit's decoder: now it is refused with its name and reason, and the
+    // job keeps the picture placed before.
+    std::vector<char> gif = {'G', 'I', 'F', '8', '7', 'a', 120, 0, 90, 0, char(0x80), 0, 0, 0, 0, 0, char(255),
+                             char(255), char(255), 0x2C, 0, 0, 0, 0, 120, 0, 90, 0, 0, 49, char(149)};
+    for (int i = 0; i < 149; ++i)
+        gif.push_back(static_cast<char>(i * 37 + 11));
+    gif.push_back(0);
+    gif.push_back(0x3B);
+    ASSERT_EQ(gif.size(), 182u);
+    const std::string damaged = (tmp.Path() / "damaged.gif").string();
+    std::ofstream(damaged, std::ios::binary).write(gif.data(), static_cast<std::streamsize>(gif.size()));
+    utScopedMessageResponder boxes;
+    ASSERT_TRUE(importByKeys(damaged, [&] { return !boxes.Shown().empty(); })) << "no message for the damaged GIF";
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::wstring said = boxes.Shown()[0].text;
+    EXPECT_NE(said.find(L"damaged.gif"), std::wstring::npos) << said;
+    EXPECT_NE(said.find(L"LZW code size"), std::wstring::npos) << said;
+    EXPECT_EQ(GetActiveCadDoc(), doc);
+    EXPECT_EQ(Bitmaps(*doc).size(), 1u);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(frame->IsShownOnScreen());
 }
 
 }  // namespace MainFramePicture_test

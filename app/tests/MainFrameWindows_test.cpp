@@ -8,6 +8,9 @@
 #include <wx/stattext.h>
 
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -33,6 +36,7 @@
 #include "drawing/vcSelectTool.h"
 #include "drawing/vcSelectionList.h"
 #include "drawing/windows/vcWxContextMenuHost.h"
+#include "platform/vcKeyState.h"
 #include "document/BramlexCadDoc.h"
 #include "geometry/vdContour.h"
 #include "tools/mcDrillTool.h"
@@ -345,6 +349,126 @@ TEST_F(MainFrameWindows, TheViewsContextMenuFollowsTheMainWindowsRulesForThePost
         EXPECT_EQ(enabled(posted), m_frame->IsCommandEnabled(posted)) << posted;
     EXPECT_TRUE(enabled(57634));
     EXPECT_FALSE(enabled(57643));  // nothing to undo yet
+    doc->GetSelectionList().Clear();
+    doc->SetModifiedFlag(false);
+    Dispatch(MainFrame::CmdClose);
+    GetJobMaterialBlock() = saved;
+}
+
+namespace {
+// The context menus as the window's host shows them, with the greying they have as they open,
+// recorded instead of shown.
+class RecordedMenus : public vcContextMenuHost {
+public:
+    explicit RecordedMenus(wxWindow* window) : m_window(window) {}
+    int TrackMenu(const vcContextMenu& menu, const vcPixel&) override
+    {
+        std::map<int, int> commands;
+        std::unique_ptr<wxMenu> popup = vcWxContextMenuHost::BuildMenu(menu, commands);
+        std::map<int, bool>& items = shown.emplace_back(menu.menuId, std::map<int, bool>{}).second;
+        if (popup) {
+            vcContextMenuStates states(m_window, commands, menu);
+            popup->UpdateUI(m_window->GetEventHandler());
+            for (const auto& [item, command] : commands)
+                items[command] = popup->FindItem(item)->IsEnabled();
+        }
+        return 0;
+    }
+    std::vector<std::pair<int, std::map<int, bool>>> shown;
+
+private:
+    wxWindow* m_window;
+};
+}  // namespace
+
+// Each context menu of the drawing, opened by a right-click in each state: no item is greyed but
+// those whose object is not there (a group, an open vector, text, a guide, a second object, ...)
+// and the posted commands the main window's own menus grey; node editing is on both ways.
+TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    ASSERT_TRUE(StartJob());
+    vcCadViewWindow* window = View2d();
+    ASSERT_TRUE(window);
+    vcCadView& view = window->GetView();
+    BramlexCadDoc* doc = GetActiveCadDoc();
+    ASSERT_TRUE(doc);
+    const auto rectangle = [&](double x, double y) {
+        auto* outline = new vdContour(0.001);
+        outline->AddLine(gePoint2(x, y), gePoint2(x + 10, y));
+        outline->LineTo(gePoint2(x + 10, y + 5));
+        outline->LineTo(gePoint2(x, y + 5));
+        outline->LineTo(gePoint2(x, y));
+        auto* object = new vcCadContour(outline);
+        doc->GetLayers().GetActiveLayer()->AddObject(object, true);
+        return object;
+    };
+    vcCadContour* first = rectangle(0, 0);
+    vcCadContour* second = rectangle(20, 0);
+    view.ZoomToBox(geBox2(gePoint2(-5, -5), gePoint2(35, 10)), 0.05, true);
+    RecordedMenus menus(window->GetCanvas());
+    vcContextMenuHost* previous = vcSetContextMenuHost(&menus);
+    const auto rightClick = [&](const gePoint2& at) {
+        const vcPixel p = view.WorldToClient(at);
+        menus.shown.clear();
+        view.OnRButtonDown(MK_RBUTTON, p);
+        view.OnRButtonUp(0, p);
+        RunPendingEvents("the right-click");
+    };
+    const auto select = [&](std::initializer_list<vcCadContour*> objects) {
+        doc->GetSelectionList().Clear();
+        for (vcCadContour* o : objects)
+            doc->GetSelectionList().Add(o, true, false);
+    };
+    // What no state here has: text, an envelope, a guide, a group, an open vector.
+    const std::set<int> absent{33132, 33077, 33150, 33370, 33371, 33091, 33092, 33093, 33095, 33096, 33097};
+    const struct {
+        const char* state;
+        std::function<void()> open;
+        int menuId;
+        std::set<int> alsoGrey;  // beyond the absent ones, what the state lacks
+    } cases[] = {
+        {"one vector", [&] { select({first}); rightClick({5, 0}); }, vcContextMenu::selectionMenu,
+         {33078, 33220}},  // a vector has no properties of its own
+        {"two vectors", [&] { select({first, second}); rightClick({5, 0}); }, vcContextMenu::selectionMenu, {33220}},
+        {"empty space", [&] { select({}); rightClick({15, 8}); }, vcContextMenu::selectionMenu,
+         {57635, 57634, 33082, 33078, 33220}},
+        {"node editing, a node",
+         [&] {
+             select({first});
+             Dispatch(vcCadView::cmdNodeEditTool);
+             rightClick({10, 0});
+         },
+         317, {}},
+        {"node editing, a line", [&] { rightClick({10, 2.5}); }, 142, {32811}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        c.open();
+        ASSERT_EQ(menus.shown.size(), 1u);
+        EXPECT_EQ(menus.shown[0].first, c.menuId);
+        const std::map<int, bool>& items = menus.shown[0].second;
+        ASSERT_FALSE(items.empty());
+        ASSERT_TRUE(items.count(33098)) << "no node editing item";
+        EXPECT_TRUE(items.at(33098)) << "node editing greyed";
+        for (const auto& [command, enabled] : items) {
+            const int posted = vcContextMenu::PostedCommand(command);
+            if (absent.count(command) || c.alsoGrey.count(command))
+                continue;
+            if (posted != 0 && posted != vcCadView::cmdToggleNodeEditing)
+                EXPECT_EQ(enabled, m_frame->IsCommandEnabled(posted)) << command << " as the main menus show it";
+            else
+                EXPECT_TRUE(enabled) << command << " greyed";
+        }
+    }
+    // Leaving node editing from its menu returns to the select tool.
+    EXPECT_TRUE(doc->IsToolActive(L"vcHandleEditTool"));
+    vcSetContextMenuHost(previous);
+    wxCommandEvent leave(wxEVT_MENU, vcCadView::cmdToggleNodeEditing);
+    m_frame->ProcessWindowEvent(leave);
+    RunPendingEvents("leaving node editing");
+    EXPECT_FALSE(doc->IsToolActive(L"vcHandleEditTool"));
+
     doc->GetSelectionList().Clear();
     doc->SetModifiedFlag(false);
     Dispatch(MainFrame::CmdClose);

@@ -60,9 +60,34 @@ wxImage WithPalette(const wxImage& image)
     return reduced;
 }
 
+// A GIF87a of 120 x 90 whose first frame gives an LZW code size of 49 (GIF allows 2 to 8), 182
+// bytes: the toolkit's own GIF decoder ended the program on it.
+std::vector<uint8_t> GifWithCodeSize49()
+{
+    std::vector<uint8_t> gif = {'G', 'I', 'F', '8', '7', 'a', 120, 0, 90, 0, 0x80, 0, 0,  // screen, 2 colours
+                                0, 0, 0, 255, 255, 255,                                  // colour table
+                                0x2C, 0, 0, 0, 0, 120, 0, 90, 0, 0,                      // the frame
+                                49, 149};                                                // code size, block
+    for (int i = 0; i < 149; ++i)
+        gif.push_back(static_cast<uint8_t>(i * 37 + 11));
+    gif.push_back(0);
+    gif.push_back(0x3B);
+    return gif;
+}
+
 class DocBitmap : public ::testing::Test {
 protected:
-    DocBitmap() : strings({{414, L"Pictures|*.png"}, {415, L"Unreadable picture."}, {416, L"Import picture"}})
+    DocBitmap()
+        : strings({{414, L"Pictures|*.png"},
+                   {415, L"Unreadable picture."},
+                   {416, L"Import picture"},
+                   {1500, L"%ls: %ls"},
+                   {1501, L"unopened"},
+                   {1502, L"too large"},
+                   {1503, L"unknown kind"},
+                   {1504, L"header damaged"},
+                   {1505, L"gif code size"},
+                   {1506, L"data damaged"}})
     {
         BramlexCadDoc::SetShell(&shell);
         doc = std::make_unique<BramlexCadDoc>();
@@ -253,29 +278,48 @@ TEST_F(DocBitmap, ASeeThroughBackgroundStaysSeeThroughWhenPlacedAndAfterTheJobIs
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
-TEST_F(DocBitmap, AnUnreadableFileShows415AndChangesNothing)
+TEST_F(DocBitmap, ARefusedFileShowsItsNameAndReasonAndChangesNothing)
 {
     GetJobMaterialBlock().SetBox(0, 0, 0, 100, 100, 1);
-    const fs::path text = folder / "notes.png";
-    std::ofstream(text) << "not a picture";
+    ASSERT_TRUE(doc->ImportBitmap(WritePicture("kept.png", 30, 30, 300, wxBITMAP_TYPE_PNG), false));
+    const int undo = doc->GetUndoManager().GetUndoCount();
+    std::ofstream(folder / "notes.png") << "not a picture";
+    std::ofstream(folder / "empty.bmp").close();
+    const std::vector<uint8_t> damaged = GifWithCodeSize49();
+    ASSERT_EQ(damaged.size(), 182u);
+    std::ofstream(folder / "damaged.gif", std::ios::binary)
+        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
     // A PNG cut short inside its pixel data.
     const std::wstring whole = WritePicture("whole.png", 300, 300, 300, wxBITMAP_TYPE_PNG);
-    const fs::path cut = folder / "cut.png";
-    fs::copy_file(fs::path(whole), cut);
-    fs::resize_file(cut, fs::file_size(cut) / 2);
-    for (const fs::path& path : {text, cut, folder / "missing.png", folder / "empty.bmp"}) {
-        SCOPED_TRACE(path.string());
-        if (path.filename() == "empty.bmp")
-            std::ofstream(path).close();
+    fs::copy_file(fs::path(whole), folder / "cut.png");
+    fs::resize_file(folder / "cut.png", fs::file_size(folder / "cut.png") / 2);
+    const struct {
+        const char* file;
+        const wchar_t* shown;
+    } cases[] = {
+        {"damaged.gif", L"damaged.gif: gif code size"}, {"notes.png", L"notes.png: unknown kind"},
+        {"cut.png", L"cut.png: data damaged"},          {"missing.png", L"missing.png: unopened"},
+        {"empty.bmp", L"empty.bmp: unopened"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         utScopedMessageResponder boxes;
-        EXPECT_FALSE(doc->ImportBitmap(path.wstring(), true));
+        EXPECT_FALSE(doc->ImportBitmap((folder / c.file).wstring(), true));
         const auto shown = boxes.Shown();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text, L"Unreadable picture.");
+        EXPECT_EQ(shown[0].text, c.shown);
     }
-    EXPECT_TRUE(Bitmaps().empty());
-    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), 0);
+    // The picture placed before is there as it was.
+    EXPECT_EQ(Bitmaps().size(), 1u);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
     EXPECT_FALSE(doc->ImportBitmap(L"", true));
+
+    // Without the reasons in the table the general message stands.
+    utScopedStrings general({{415, L"Unreadable picture."}});
+    utScopedMessageResponder boxes;
+    EXPECT_FALSE(doc->ImportBitmap((folder / "damaged.gif").wstring(), true));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text, L"Unreadable picture.");
 }
 
 TEST_F(DocBitmap, TheCommandAsksForAFileAndImportsIt)
@@ -335,6 +379,55 @@ TEST(PictureDecode, ResolutionFromTheFileAndOnlyTheBytesGiven)
     }
 }
 
+// A GIF goes through the image library's reader: its colours, rows and see-through colour arrive as
+// the toolkit's reader gave them.
+TEST(PictureDecode, AGifKeepsItsColoursRowsAndSeeThroughColour)
+{
+    wxImage image(12, 6);
+    image.SetRGB(wxRect(0, 0, 12, 6), 200, 40, 10);
+    image.SetRGB(wxRect(0, 0, 4, 3), 10, 40, 200);
+    image.SetRGB(wxRect(8, 3, 4, 3), 0, 255, 0);
+    image = WithPalette(image);
+    // The colours as the palette holds them.
+    const auto colour = [&](int x, int y) {
+        return uint32_t(image.GetRed(x, y)) | uint32_t(image.GetGreen(x, y)) << 8 | uint32_t(image.GetBlue(x, y)) << 16;
+    };
+    image.SetMaskColour(image.GetRed(11, 5), image.GetGreen(11, 5), image.GetBlue(11, 5));
+    wxMemoryOutputStream out;
+    ASSERT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_GIF));
+    std::vector<uint8_t> gif(out.GetSize());
+    out.CopyTo(gif.data(), gif.size());
+    utImage picture;
+    bcdPictureResolution resolution;
+    bcdPictureFault fault = bcdPictureFault::DataDamaged;
+    ASSERT_TRUE(bcdDecodePicture(gif.data(), gif.size(), picture, resolution, &fault));
+    EXPECT_EQ(fault, bcdPictureFault::None);
+    ASSERT_EQ(picture.GetWidth(), 12);
+    ASSERT_EQ(picture.GetHeight(), 6);
+    // Rows count from the bottom: the file's top left corner is row 5.
+    EXPECT_EQ(picture.GetPixelColour(0, 5), colour(0, 0));
+    EXPECT_EQ(picture.GetPixelColour(11, 5), colour(11, 0));
+    EXPECT_NE(colour(0, 0), colour(11, 0));
+    EXPECT_FALSE(picture.IsTransparent(0, 0));
+    EXPECT_TRUE(picture.IsTransparent(11, 0));
+    EXPECT_FALSE(picture.IsTransparent(7, 0));
+    EXPECT_EQ(resolution.dpiX, 0);
+
+    const std::vector<uint8_t> damaged = GifWithCodeSize49();
+    utImage none;
+    EXPECT_FALSE(bcdDecodePicture(damaged.data(), damaged.size(), none, resolution, &fault));
+    EXPECT_EQ(fault, bcdPictureFault::GifCodeSize);
+    EXPECT_FALSE(none.IsValid());
+    // The same frame with a code size allowed but data that is no LZW stream: refused or decoded,
+    // never more.
+    std::vector<uint8_t> noise = damaged;
+    noise[29] = 8;
+    fault = bcdPictureFault::None;
+    if (!bcdDecodePicture(noise.data(), noise.size(), none, resolution, &fault)) {
+        EXPECT_EQ(fault, bcdPictureFault::DataDamaged);
+    }
+}
+
 // The header is checked before any decoder runs: a header cut short, a size of nothing or more
 // pixels than the bytes could encode refuse the picture, for every kind the program reads.
 TEST(PictureDecode, HeadersCutShortOrClaimingTooManyPixelsAreRefusedBeforeDecoding)
@@ -367,6 +460,9 @@ TEST(PictureDecode, HeadersCutShortOrClaimingTooManyPixelsAreRefusedBeforeDecodi
     // The first frame follows the screen and its colour table.
     const size_t frame = find(gif, {0x2C, 0, 0, 0, 0}, 13 + ((gif[10] & 0x80) ? 3u << ((gif[10] & 7) + 1) : 0));
     ASSERT_LT(frame + 10, gif.size());
+    const size_t codeSize = frame + 10 + ((gif[frame + 9] & 0x80) ? 3u << ((gif[frame + 9] & 7) + 1) : 0);
+    ASSERT_LT(codeSize, gif.size());
+    ASSERT_GE(gif[codeSize], 2);
     ASSERT_LT(sof, jpeg.size());
     // The TIFF's first directory and its ImageWidth entry (the toolkit writes little-endian files).
     ASSERT_EQ(tiff[0], 'I');
@@ -409,6 +505,10 @@ TEST(PictureDecode, HeadersCutShortOrClaimingTooManyPixelsAreRefusedBeforeDecodi
         {"gif cut inside its screen", cut(gif, 9), false},
         {"gif screen 65535 x 65535", put(gif, 6, {0xFF, 0xFF, 0xFF, 0xFF}), false},
         {"gif frame 65535 x 65535", put(gif, frame + 5, {0xFF, 0xFF, 0xFF, 0xFF}), false},
+        {"gif of code size 49", put(gif, codeSize, {49}), false},
+        {"gif of code size 12", put(gif, codeSize, {12}), false},
+        {"gif of code size 1", put(gif, codeSize, {1}), false},
+        {"gif cut before its code size", cut(gif, codeSize), false},
         {"another kind", Bytes{'P', '6', '\n', '4', '0', ' ', '2', '0', '\n', '2', '5', '5', '\n'}, false},
     };
     for (const auto& c : cases) {

@@ -37,6 +37,10 @@ vcCadViewWindow::vcCadViewWindow(wxWindow* parent, vcDrawingHost* document)
                                                  vcCadView::cmdZoomToExtentsMaximized,
                                                  vcCadView::cmdZoomToMachineBed, CmdPrint, CmdPrintPreview})
             top->Bind(wxEVT_MENU, &vcCadViewWindow::OnViewCommand, this, id);
+    // Node editing on or off is on no menu of the main window: the context menus that post it ask
+    // there whether it may run, and a command nobody answers for shows greyed.
+    if (wxWindow* top = wxGetTopLevelParent(this); top && top != this)
+        top->Bind(wxEVT_UPDATE_UI, &vcCadViewWindow::OnViewCommandState, this, vcCadView::cmdToggleNodeEditing);
 }
 
 void vcCadViewWindow::OnViewCommand(wxCommandEvent& event)
@@ -55,6 +59,15 @@ void vcCadViewWindow::OnViewCommand(wxCommandEvent& event)
     if (GetView().GetDocument())
         GetView().OnCommand(event.GetId());
     event.Skip();  // others may follow the same command
+}
+
+void vcCadViewWindow::OnViewCommandState(wxUpdateUIEvent& event)
+{
+    // With a job the view runs it whatever is selected (node editing keeps one object of several).
+    if (GetView().GetDocument())
+        event.Enable(true);
+    else
+        event.Skip();
 }
 
 vcCadView& vcCadViewWindow::GetView()

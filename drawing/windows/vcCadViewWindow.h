@@ -28,6 +28,7 @@ public:
 private:
     void OnSize(wxSizeEvent& event);
     void OnViewCommand(wxCommandEvent& event);
+    void OnViewCommandState(wxUpdateUIEvent& event);
     void DocumentChanged();
 
     vcCadViewCanvas* m_canvas = nullptr;

@@ -19,6 +19,7 @@
 #include "drawing/vcCadLayerManager.h"
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiTracePictureDialog.h"
+#include "platform/Sanitizers.h"
 #include "platform/ThisProcess.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utTaskPanelDlg.h"
@@ -163,7 +164,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         // A few seconds on a quiet machine; the bound leaves room for a busy one.
         EXPECT_LT(previewSeconds, 15);
         EXPECT_LT(commandSeconds, 15);
-#if defined(__SANITIZE_ADDRESS__)
+#if ZENTU_ADDRESS_SANITIZER
         // AddressSanitizer's shadow and quarantine hold hundreds of megabytes of their own before
         // the trace begins: there the bound is on what the trace adds.
         EXPECT_LT(peak - before, 512L * 1024) << "kilobytes";

@@ -1,5 +1,6 @@
 #include "geometry/mcSequencingData.h"
 #include "geometry/mcTPO_Optimiser.h"
+#include "platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST(mcTPO_Optimiser, KeepOrderUnknownOptionsAndBadInput)
 
 // The sanitizer lanes run the code many times slower: there the limit only guards against a
 // tour that never ends.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if ZENTU_THREAD_SANITIZER || ZENTU_ADDRESS_SANITIZER
 constexpr double kTourSeconds = 40.0;
 #else
 constexpr double kTourSeconds = 2.0;

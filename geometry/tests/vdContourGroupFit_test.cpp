@@ -13,6 +13,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
+#include "platform/Sanitizers.h"
 #include "util/utMessagePresenter.h"
 
 namespace vdContourGroupFit_test {
@@ -352,7 +353,7 @@ std::vector<Shape> RandomShapes(unsigned seed)
 
 // The sanitizer lanes, many times slower, fit the shapes of one seed: the same kinds of span and
 // band, for the faults of memory and threads they look for.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if ZENTU_THREAD_SANITIZER || ZENTU_ADDRESS_SANITIZER
 constexpr unsigned kSeeds = 1;
 #else
 constexpr unsigned kSeeds = 3;

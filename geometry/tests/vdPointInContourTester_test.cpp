@@ -7,6 +7,7 @@
 
 #include "geometry/vdContour.h"
 #include "geometry/vdPointInContourTester.h"
+#include "platform/Sanitizers.h"
 #include "util/utThreadPool.h"
 
 namespace vdPointInContourTester_test {
@@ -68,7 +69,7 @@ TEST(vdPointInContourTester, ToleranceEmptinessAndCurves)
 
 // The sanitizer lanes run the code many times slower: there the limit still tells the bands from a
 // walk of every edge, whose ten billion steps take many times as long again.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+#if ZENTU_THREAD_SANITIZER || ZENTU_ADDRESS_SANITIZER
 constexpr double kAnswerSeconds = 60.0;
 #else
 constexpr double kAnswerSeconds = 5.0;

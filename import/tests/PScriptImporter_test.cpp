@@ -22,6 +22,7 @@
 #include "geometry/vdContourGroup.h"
 #include "import/PScriptConverter.h"
 #include "platform/ProcessTable.h"
+#include "platform/Sanitizers.h"
 #include "post/mcTempFile.h"
 #include "util/utConsolePipe.h"
 #include "util/utFilePaths.h"
@@ -582,7 +583,7 @@ TEST_F(PScriptTest, AConversionThatKeepsWritingIsStoppedByItsLimits)
         EXPECT_NE(importer.GetErrorText().find(c.says), std::wstring::npos) << importer.GetErrorText();
         EXPECT_GE(took, std::chrono::seconds(c.atLeastSeconds));
         EXPECT_LT(took, std::chrono::seconds(c.atMostSeconds));
-#if !defined(__SANITIZE_ADDRESS__)
+#if !ZENTU_ADDRESS_SANITIZER
         // (AddressSanitizer holds freed blocks back in its quarantine, up to 256 MB, so under it
         // the program's own memory is not what this measures.)
         EXPECT_LT(memoryMost - memoryBefore, 40) << "megabytes more while converting";

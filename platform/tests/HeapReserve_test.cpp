@@ -3,6 +3,7 @@
 #include "platform/HeapReserve.h"
 #include "platform/PagesAhead.h"
 #include "platform/LargeBuffer.h"
+#include "platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,7 @@ namespace {
 // instead of every block being mapped on its own.
 TEST(HeapReserve, StillReservesOnceTheAllocatorWasTunedForReuse)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
 #else
     KeepFreedMemoryForReuse();
@@ -70,7 +71,7 @@ TEST(HeapReserve, StillReservesOnceTheAllocatorWasTunedForReuse)
 
 TEST(HeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterwards)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
 #else
     EXPECT_EQ(HeapReserve(HeapReserve::kMinimum - 1).GetReserved(), 0u);
@@ -96,7 +97,7 @@ TEST(HeapReserve, ObjectsMadeWhileHeldComeFromItsRoomAndTheHeapShrinksBackAfterw
 
 TEST(HeapReserve, PagesAreMadeReadyAheadOfTheObjectsMadeAndNoFurther)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(MADV_POPULATE_WRITE)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER || !defined(MADV_POPULATE_WRITE)
     GTEST_SKIP() << "no heap of its own to grow, or no way to make pages ready without touching them";
 #else
     constexpr std::size_t kMB = std::size_t(1) << 20;
@@ -130,7 +131,7 @@ TEST(HeapReserve, PagesAreMadeReadyAheadOfTheObjectsMadeAndNoFurther)
 // handed out before the heap grows: the reserve looks past it instead of giving up.
 TEST(HeapReserve, FindsItsRoomPastFreeRoomInsideTheHeap)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to grow";
 #else
     // A hole larger than the reserve's blocks (24 MB), under the mapping threshold a reserve sets.

@@ -1,6 +1,7 @@
 // Pages made ready beside a reader: never more than a few megabytes ahead of the place it gives,
 // going on from its place when it gets ahead, and stopping when the holder goes.
 #include "platform/PagesAhead.h"
+#include "platform/Sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ private:
 
 bool Offered()
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
     return false;
 #else
     return PagesAhead::IsOffered();

@@ -293,6 +293,27 @@ TEST_F(NodeTool, LettersOnASpanAndOnSeveralSelectedNodes)
     EXPECT_EQ(UndoText(), L"Convert to Arc");
     EXPECT_EQ(tool->GetHandles()->GetCount(), 4);
 }
+
+// The letters reach the tool through the view with Shift held (or Caps Lock on) as they do alone;
+// with Ctrl they stay the menus' (Ctrl+C copies, Ctrl+A selects all), and the select tool's
+// flipped copies (Ctrl+H, Ctrl+B) are not node editing's.
+TEST_F(NodeTool, LettersActWithShiftHeldAndLeaveCtrlToTheMenus)
+{
+    auto* object = Add(Lines({{0, 0}, {1, 1}, {2, 0}, {3, 1}, {4, 0}}), true);
+    tool = ActivateNodeTool();
+    Click({1, 1});
+    Click({2, 0}, MK_SHIFT);
+    keys.Hold({VK_SHIFT});
+    EXPECT_TRUE(view.OnKeyDown('L', 1, MK_SHIFT));
+    keys.Hold({});
+    EXPECT_EQ(object->GetContour()->GetSpanCount(), 2);
+    EXPECT_EQ(UndoText(), L"Delete Nodes");
+    for (int letter : {'A', 'B', 'C', 'D', 'H', 'I', 'L', 'P', 'S', 'X', 'Y'}) {
+        EXPECT_TRUE(tool->TakesKey(letter, MK_SHIFT)) << char(letter);
+        EXPECT_FALSE(tool->TakesKey(letter, MK_CONTROL)) << char(letter);
+        EXPECT_FALSE(tool->TakesKey(letter, MK_CONTROL | MK_SHIFT)) << char(letter);
+    }
+}
 }  // namespace
 
 }  // namespace vcHandleEditTool_test

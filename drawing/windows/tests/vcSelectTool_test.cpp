@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "document/tests/EditFixture.h"
 #include "drawing/umUndoRedoManager.h"
 #include "drawing/vcGuideLine.h"
 #include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectionList.h"
+#include "drawing/vcToolKeys.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
 #include "toolpath/mcToolpath.h"
@@ -244,6 +250,89 @@ TEST_F(SelectTool, DeleteGroupAndUngroupKeys)
     EXPECT_EQ(Active()->GetObjectCount(), 2);
     Key(VK_DELETE);
     EXPECT_EQ(UserObjectCount(), 0);
+}
+
+// The flips as a key press reaches the view, which hands the tool only the keys of its table: H
+// and V flip, with Shift about the material's centre line; Ctrl+H and Ctrl+B (beside V, whose Ctrl
+// is the menus' Paste) flip a copy, with Shift about the material's centre line.
+TEST_F(SelectTool, FlipKeysFlipTheSelectionOrACopyAboutItsOrTheMaterialsCentreLine)
+{
+    const mcMaterialBlock saved = GetJobMaterialBlock();
+    GetJobMaterialBlock().SetBox(0, 0, 0, 100, 60, 10);
+    // A right triangle starting at its apex (10, 22): a flip shows where the apex goes.
+    auto* c = new vdContour(0.001);
+    c->AddLine(gePoint2(10, 22), gePoint2(10, 20));
+    c->LineTo(gePoint2(14, 20));
+    c->LineTo(gePoint2(10, 22));
+    auto* triangle = Add(c, true);
+    const auto apex = [](vcCadObject* o) {
+        const gePoint2 p = dynamic_cast<vcCadContour*>(o)->GetStartPoint();
+        return std::to_string(std::lround(p.x)) + "," + std::to_string(std::lround(p.y));
+    };
+    const struct {
+        int key;
+        std::vector<int> held;
+        bool taken;
+        const char* apex;  // of the selection after the key: the copy when one was made
+        int objects;
+    } cases[] = {
+        {'H', {}, true, "14,22", 1},
+        {'H', {VK_SHIFT}, true, "90,22", 1},
+        {'H', {VK_CONTROL}, true, "14,22", 2},
+        {'H', {VK_CONTROL, VK_SHIFT}, true, "90,22", 2},
+        {'V', {}, true, "10,20", 1},
+        {'V', {VK_SHIFT}, true, "10,38", 1},
+        {'B', {VK_CONTROL}, true, "10,20", 2},
+        {'B', {VK_CONTROL, VK_SHIFT}, true, "10,38", 2},
+        {'V', {VK_CONTROL}, false, "10,22", 1},  // the menus' Paste
+        {'B', {}, false, "10,22", 1},
+    };
+    for (const auto& k : cases) {
+        unsigned flags = 0;
+        for (int held : k.held)
+            flags |= held == VK_SHIFT ? MK_SHIFT : MK_CONTROL;
+        SCOPED_TRACE(vcToolKeyName({k.key, flags}));
+        keys.Hold(k.held);
+        const int undo = doc->GetUndoManager().GetUndoCount();
+        EXPECT_EQ(view.OnKeyDown(k.key, 1, flags), k.taken);
+        keys.Hold({});
+        EXPECT_EQ(UserObjectCount(), k.objects);
+        ASSERT_EQ(Sel().GetCount(), 1);
+        EXPECT_EQ(apex(Sel().GetHead()), k.apex);
+        if (k.objects == 2) {
+            EXPECT_NE(Sel().GetHead(), triangle);
+            EXPECT_EQ(apex(triangle), "10,22");
+        }
+        if (!k.taken)
+            continue;
+        EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo + 1);
+        doc->EditUndo();
+        ASSERT_EQ(UserObjectCount(), 1);
+        EXPECT_EQ(apex(triangle), "10,22");
+        Sel().Clear();
+        Sel().Add(triangle, true, false);
+    }
+
+    // The saved job holds the original and its flipped copy.
+    keys.Hold({VK_CONTROL});
+    ASSERT_TRUE(view.OnKeyDown('H', 1, MK_CONTROL));
+    keys.Hold({});
+    const std::filesystem::path job =
+        std::filesystem::temp_directory_path() / ("zentu_flipcopy_" + std::to_string(::getpid()) + ".tsk");
+    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    doc = std::make_unique<BramlexCadDoc>();
+    doc->SetView(&view);
+    doc->OnNewDocument();
+    ASSERT_TRUE(doc->LoadProjectFile(job.wstring()));
+    std::filesystem::remove(job);
+    std::vector<std::string> apexes;
+    for (auto* layer : doc->GetLayers().GetLayers())
+        if (!layer->IsSystemLayer())
+            for (vcCadObject* o : layer->GetObjects().ToVector())
+                apexes.push_back(apex(o));
+    std::sort(apexes.begin(), apexes.end());
+    EXPECT_EQ(apexes, (std::vector<std::string>{"10,22", "14,22"}));
+    GetJobMaterialBlock() = saved;
 }
 
 TEST_F(SelectTool, ALostCaptureEndsADragAsAReleaseWould)

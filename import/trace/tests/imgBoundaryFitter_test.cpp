@@ -3,6 +3,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdSpan.h"
 #include "import/trace/ImgBoundaryTracer.h"
+#include "platform/Sanitizers.h"
 #include "util/utProgressBar.h"
 
 #include <gtest/gtest.h>
@@ -204,7 +205,7 @@ TEST(imgBoundaryFitter, LongBarsKeepTheirSidesStraight)
 // run was followed point by point (about five on an idle machine).
 TEST(imgBoundaryFitter, ALongSlantedBarFitsInAFractionOfASecond)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
     const auto limit = std::chrono::milliseconds(4500);  // the sanitizers' build runs a few times slower
 #else
     const auto limit = std::chrono::milliseconds(1500);
