@@ -297,6 +297,16 @@ protected:
         return bytes;
     }
 
+    // The case through both roads, whose G-code is the same byte for byte: the runner's.
+    std::string ThroughBothRoads(const Case& c, const std::string& output)
+    {
+        const std::string forms = ThroughTheForms(c, out() / output);
+        const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
+        EXPECT_FALSE(forms.empty());
+        EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+        return runner;
+    }
+
     // The tool the tool database dialog gives for the name: the person's own database's when the
     // test made one, else the starter tool.
     std::unique_ptr<mcTool> ToolNamed(const std::wstring& name) const
@@ -321,11 +331,7 @@ private:
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
 {
     const Case& c = GetParam();
-    const std::string output = std::string(c.name) + ".ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    const std::string runner = ThroughBothRoads(c, std::string(c.name) + ".ngc");
     if (c.passes > 0) {  // each pass at most the tool's stepdown deep
         EXPECT_EQ(static_cast<int>(CutDepths(runner).size()), c.passes) << runner;
     }
@@ -453,11 +459,7 @@ private:
 TEST_P(TwoRoadsOwnTools, TheFormsAndTheJobFileCutWithThePersonsTools)
 {
     const Case& c = GetParam();
-    const std::string output = std::string(c.name) + ".ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    const std::string runner = ThroughBothRoads(c, std::string(c.name) + ".ngc");
     // Cut with the person's tool, not the starter's: its feed, its passes, its number.
     EXPECT_NE(runner.find(c.passes > 0 ? "F800" : "T9"), std::string::npos) << runner.substr(0, 400);
     if (c.passes > 0) {
@@ -497,11 +499,7 @@ TEST_P(TwoRoadsNames, TheFormsAndTheJobFileWriteTheSameGCodeUnderAnyName)
     fs::copy_file(kSign, m_drawing);
     m_jobName = "schild_\u00fc.job";
     m_outFolder = "ausgabe_\u00e4";
-    const std::string output = "Au\u00dfenkontur.ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    EXPECT_FALSE(ThroughBothRoads(c, "Au\u00dfenkontur.ngc").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoadsNames, ::testing::Values(kCases[3]),
