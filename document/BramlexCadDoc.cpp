@@ -44,6 +44,7 @@
 #include "util/utLongWork.h"
 #include "util/controls/utCommandIds.h"
 #include "util/utProgressBar.h"
+#include "util/utFilePaths.h"
 
 namespace {
 BramlexCadDoc* s_activeDoc = nullptr;
@@ -254,7 +255,7 @@ void BramlexCadDoc::UpdateTitleFromPath()
 {
     if (m_path.empty())
         return;
-    m_title = std::filesystem::path(m_path).stem().wstring();
+    m_title = utWidePath(utFsPath(m_path).stem());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -138,7 +138,7 @@ bool EnterStorage(utSSFile& file, const wchar_t* name)
 
 bool HasExtension(const std::wstring& path, std::initializer_list<const wchar_t*> extensions)
 {
-    std::wstring ext = std::filesystem::path(path).extension().wstring();
+    std::wstring ext = utWidePath(utFsPath(path).extension());
     std::transform(ext.begin(), ext.end(), ext.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); });
     return std::any_of(extensions.begin(), extensions.end(), [&](const wchar_t* e) { return ext == e; });
 }
@@ -305,7 +305,7 @@ bool BramlexCadDoc::SaveFileAs()
 {
     std::wstring proposed = m_title;
     if (!m_path.empty())
-        proposed = std::filesystem::path(m_path).replace_extension(L".tsk").wstring();
+        proposed = utWidePath(utFsPath(m_path).replace_extension(".tsk"));
     const std::wstring filter = Text(IdsSaveFilter, L"Jobs (*.tsk)|*.tsk|All files (*)|*");
     std::wstring chosen;
     if (!GetShell().AskSaveFileName(proposed, filter, L"tsk", chosen) || chosen.empty())

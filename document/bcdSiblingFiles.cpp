@@ -11,6 +11,7 @@
 #include "geometry/gePoint2.h"
 #include "util/utImage.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/utFilePaths.h"
 
 namespace {
 constexpr size_t kBaseNameChars = 12;
@@ -37,7 +38,7 @@ uint32_t Grey(int value)
 
 bcdSiblingKind bcdSiblingKindOf(const std::wstring& path)
 {
-    const std::wstring extension = Lower(std::filesystem::path(path).extension().wstring());
+    const std::wstring extension = Lower(utWidePath(utFsPath(path).extension()));
     if (extension == L".b3m")
         return bcdSiblingKind::ModelFile;
     if (extension == L".b3d")
@@ -53,7 +54,7 @@ std::wstring bcdImportedToolpathName(const std::wstring& path, const std::wstrin
     if (path.empty() || toolpathName.empty())
         return L"Error";
     const std::wstring base =
-        std::filesystem::path(path).stem().wstring().substr(0, kBaseNameChars) + L" - " + toolpathName.substr(0, 1);
+        utWidePath(utFsPath(path).stem()).substr(0, kBaseNameChars) + L" - " + toolpathName.substr(0, 1);
     if (!isUsed(base))
         return base;
     // Every toolpath the job could hold has a name: a free number is always found.

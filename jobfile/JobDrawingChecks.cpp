@@ -7,6 +7,7 @@
 #include "import/reader/dxfReader.h"
 #include "jobfile/JobFile.h"
 #include "util/utFileKind.h"
+#include "util/utFilePaths.h"
 #include "util/utNumberFormat.h"
 #include "util/utStringConv.h"
 
@@ -23,12 +24,12 @@ std::string DrawingFileProblem(const fs::path& path)
         return "is a folder, not a DXF drawing";
     if (status.type() != fs::file_type::regular)
         return failed ? "cannot be read" : "is not a regular file (a device, a pipe or a socket), not a DXF drawing";
-    const utFileKind kind = utSniffFileKind(path.wstring());
+    const utFileKind kind = utSniffFileKind(utWidePath(path));
     if (kind == utFileKind::Missing)
         return "cannot be read";
     if (kind == utFileKind::Dxf || kind == utFileKind::Text)
         return {};  // a text that is no DXF is left to the reader, which says where it goes wrong
-    return "is " + utWideToUtf8(utDescribeFileKind(path.wstring())) + ", not a DXF drawing";
+    return "is " + utWideToUtf8(utDescribeFileKind(utWidePath(path))) + ", not a DXF drawing";
 }
 
 DrawingUnits ReadDrawingUnits(const fs::path& path)

@@ -1,5 +1,6 @@
 #include "jobfile/JobFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -9,6 +10,8 @@
 #include "jobfile/JobNumbers.h"
 #include "tools/mcValueRanges.h"
 #include "toolpath/mcOperationKinds.h"
+#include "util/utFileKind.h"
+#include "util/utFilePaths.h"
 #include "util/utStringConv.h"
 
 namespace jobfile {
@@ -152,7 +155,44 @@ bool Translate(const Operation& operation, const std::string& key, const std::st
     return true;
 }
 
+// The next line of text from at, without its end (LF, CR LF or CR); false past the last.
+bool NextLine(const std::string& text, size_t& at, std::string& line)
+{
+    if (at >= text.size())
+        return false;
+    const size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    line.assign(text, at, end - at);
+    at = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+    return true;
+}
+
 }  // namespace
+
+std::string Shown(std::string_view text, size_t most)
+{
+    std::string shown;
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++characters) {
+        if (characters == most)
+            return shown + "...";
+        const auto byte = static_cast<unsigned char>(text[i]);
+        // The length of a well-formed UTF-8 sequence starting here, 0 for none.
+        const size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 && byte >= 0xC2 ? 2 : (byte & 0xF0) == 0xE0 ? 3
+                                                : (byte & 0xF8) == 0xF0 && byte <= 0xF4                        ? 4
+                                                                                                                : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!whole || byte < 0x20 || byte == 0x7F) {
+            shown += '?';
+            ++i;
+            continue;
+        }
+        shown.append(text.substr(i, length));
+        i += length;
+    }
+    return shown;
+}
 
 std::string Job::Where(int line) const
 {
@@ -191,16 +231,26 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
         return error = job.Where(0) + "is a folder, not a job file", false;
     if (std::filesystem::exists(jobFile, failed) && !std::filesystem::is_regular_file(jobFile, failed))
         return error = job.Where(0) + "is not a regular file (a device, a pipe or a socket), not a job file", false;
-    std::ifstream in(jobFile);
+    std::ifstream in(jobFile, std::ios::binary);
     if (!in)
         return error = job.Where(0) + "cannot read the job file", false;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const std::string text = bytes.str();
+    if (const utFileKind kind = utSniffFileKind(text); kind != utFileKind::Text)
+        return error = job.Where(0) + "is " +
+                       (kind == utFileKind::Compound ? std::string("a job the window program saved (.tsk)")
+                                                     : utWideToUtf8(utDescribeFileKind(utWidePath(jobFile)))) +
+                       ", not a job file (a text of \"key = value\" lines)",
+               false;
+    size_t at = 0;
     std::string line;
     int number = 0;
     bool anything = false;
     std::vector<PendingNumber> pending;
     // Where each key of the job's head and of the operation being read was given first.
     std::map<std::string, int> given;
-    while (std::getline(in, line)) {
+    while (NextLine(text, at, line)) {
         ++number;
         // A byte-order mark, as some editors write a UTF-8 file.
         if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
@@ -220,7 +270,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                 for (const mcOperationKindEntry& entry : mcOperationKinds)
                     if (entry.section && JobKindOf(entry.kind).build)
                         sections.push_back(std::string("[") + entry.section + "]");
-                return error = where + "no operation is called " + operation.section + " (a job has " +
+                return error = where + "no operation is called " + Shown(operation.section) + " (a job has " +
                                Alternatives(sections) + ")",
                        false;
             }
@@ -230,16 +280,16 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
         }
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
-            return error = where + "not a \"key = value\" line", false;
+            return error = where + "not a \"key = value\" line: " + Shown(line, 40), false;
         const std::string key = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
         const std::string plain = Lower(key);
         if (value.empty())
-            return error = where + key + " has no value", false;
+            return error = where + Shown(key) + " has no value", false;
         {
             const std::string name = SettingName(job.operations.empty() ? nullptr : &job.operations.back(), key);
             const auto [first, added] = given.emplace(name, number);
             if (!added)
-                return error = where + key + " is given twice (first on line " + std::to_string(first->second) +
+                return error = where + Shown(key) + " is given twice (first on line " + std::to_string(first->second) +
                                ")",
                        false;
         }
@@ -277,7 +327,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                 job.post = utUtf8ToWide(value);
                 job.postLine = number;
             } else {
-                return error = where + "a job has no setting \"" + key +
+                return error = where + "a job has no setting \"" + Shown(key) +
                                "\" (before the first operation: drawing, units, material, origin, z zero or post)",
                        false;
             }
@@ -325,7 +375,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                                return false;
                        return true;
                    }()) {
-            return error = where + "a " + operation.section + " has no setting \"" + key + "\" (it takes " +
+            return error = where + "a " + operation.section + " has no setting \"" + Shown(key) + "\" (it takes " +
                            PlainNames(operation) + ", or the keys its toolpath stores)",
                    false;
         } else {
@@ -353,16 +403,16 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             return error = job.Where(operation.line) + "each operation names its layer and tool", false;
     const std::filesystem::path drawing = job.folder / job.drawing;
     if (const std::string problem = DrawingFileProblem(drawing); !problem.empty())
-        return error = job.Where(job.drawingLine) + "the drawing " + job.drawing + " " + problem, false;
+        return error = job.Where(job.drawingLine) + "the drawing " + Shown(job.drawing) + " " + problem, false;
     if (job.unitsLine == 0) {
         const DrawingUnits units = ReadDrawingUnits(drawing);
         if (units == DrawingUnits::None)
-            return error = job.Where(1) + "the job names no units, and its drawing " + job.drawing +
+            return error = job.Where(1) + "the job names no units, and its drawing " + Shown(job.drawing) +
                            " does not say its own: write units = mm or units = inch",
                    false;
         job.metric = units == DrawingUnits::Millimetres;
         job.notices.push_back("the job names no units: " + std::string(job.metric ? "mm" : "inch") +
-                              ", as its drawing " + job.drawing + " says");
+                              ", as its drawing " + Shown(job.drawing) + " says");
     }
     // The numbers in the job's units, in the order of their lines.
     for (const PendingNumber& check : pending) {

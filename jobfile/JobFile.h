@@ -25,6 +25,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/mcMaterialBlock.h"
@@ -88,10 +89,15 @@ struct Job {
     std::string OutputName(size_t index, const std::wstring& extension) const;
 };
 
+// A text of the job file as a message shows it: a byte that is no printable UTF-8 as "?", and a
+// text longer than most characters cut, ending in "...".
+std::string Shown(std::string_view text, size_t most = 80);
+
 // The names listed in a cases file, one a line ("#" comments and blank lines skipped).
 std::vector<std::string> ReadCaseList(const std::filesystem::path& file);
 
-// False with "FILE:LINE: what is wrong" for the first mistake: a line it cannot read, a key given
+// Lines end in LF, CR LF or CR alone. False with "FILE:LINE: what is wrong" for the first
+// mistake: a file that is no text, a line it cannot read, a key given
 // twice, a number that is not finite or lies outside the range the forms take for it
 // (tools/mcValueRanges.h), a drawing that is no DXF file, no units where the drawing names none.
 bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error);

@@ -217,7 +217,7 @@ bool BuildPocket(const KindBuild& build, std::string& error)
                                                       .tool = &build.tool,
                                                       .secondTool = build.secondTool});
         if (pair.failed)
-            return error = "no toolpath came out", false;
+            return error = pair.notices.empty() ? "no toolpath came out" : utWideToUtf8(pair.notices.back().text), false;
         TakeNotices(pair.notices, build.notices);
         if (pair.Question())
             return error = "it would cut deeper than the material is thick", false;

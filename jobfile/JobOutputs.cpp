@@ -4,7 +4,10 @@
 
 #include "jobfile/JobFile.h"
 #include "jobfile/JobRun.h"
+#include "post/mcConfigPostProcessor.h"
+#include "post/mcPostPInfo.h"
 #include "util/utFilePaths.h"
+#include "util/utMessagePresenter.h"
 
 namespace jobfile {
 namespace fs = std::filesystem;
@@ -51,15 +54,6 @@ std::string Head(const fs::path& path, size_t size)
     return head;
 }
 
-// The line as a message shows it: printable, and short.
-std::string Shown(std::string line)
-{
-    for (char& c : line)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
-            c = '?';
-    return line.size() > 40 ? line.substr(0, 40) + "..." : line;
-}
-
 }  // namespace
 
 std::vector<PlannedOutput> PlanOutputs(const Job& job, const fs::path& folder, const std::wstring& extension)
@@ -91,7 +85,7 @@ bool CheckOutputNames(const Job& job, const std::vector<PlannedOutput>& outputs,
 {
     for (size_t i = 0; i < outputs.size(); ++i) {
         const PlannedOutput& output = outputs[i];
-        const std::string where = job.Where(output.line) + "the output " + output.path.string();
+        const std::string where = job.Where(output.line) + "the output " + Shown(output.path.string(), 240);
         if (SameFile(output.path, job.file))
             return error = where + " is the job file itself: name another output", false;
         if (SameFile(output.path, job.folder / job.drawing))
@@ -115,7 +109,7 @@ bool CheckExistingOutputs(const Job& job, const std::vector<PlannedOutput>& outp
         const fs::file_status status = fs::symlink_status(output.path, failed);
         if (status.type() == fs::file_type::not_found)
             continue;
-        const std::string where = job.Where(output.line) + "the output " + output.path.string();
+        const std::string where = job.Where(output.line) + "the output " + Shown(output.path.string(), 240);
         if (status.type() != fs::file_type::regular)
             return error = where + " exists and is not a regular file: name another output", false;
         const std::vector<std::string> kept = FirstLines(Head(output.path, 4096), 2);
@@ -125,14 +119,41 @@ bool CheckExistingOutputs(const Job& job, const std::vector<PlannedOutput>& outp
             size_t line = 0;
             while (line < kept.size() && line < fresh.size() && kept[line] == fresh[line])
                 ++line;
-            const std::string has = line < kept.size() ? "\"" + Shown(kept[line]) + "\"" : "nothing";
-            const std::string wants = line < fresh.size() ? "\"" + Shown(fresh[line]) + "\"" : "nothing";
+            const std::string has = line < kept.size() ? "\"" + Shown(kept[line], 40) + "\"" : "nothing";
+            const std::string wants = line < fresh.size() ? "\"" + Shown(fresh[line], 40) + "\"" : "nothing";
             return error = where + " exists and is not G-code this job wrote (its line " + std::to_string(line + 1) +
                        " is " + has + ", where this job's has " + wants + "): remove it or name another output",
                    false;
         }
     }
     return true;
+}
+
+EarlierParts FindEarlierParts(const mcPostPInfo& post, const fs::path& target, size_t count,
+                              const std::string& firstPart)
+{
+    EarlierParts parts;
+    utHeadlessMessagePresenter quiet;  // the post read well moments ago; nothing new to tell
+    utScopedThreadMessagePresenter onThisThread(&quiet);
+    const mcConfigPostProcessor reader(post.path);
+    if (reader.IsInvalid() || reader.GetTapeMaxLines() <= 0 || count == 0)
+        return parts;
+    const std::vector<std::string> first = FirstLines(firstPart, 2);
+    const std::string stem = target.stem().string();
+    for (size_t index = count;; ++index) {
+        const fs::path part = utFsPath(mcConfigPostProcessor::MakeSplitFileName(
+            utWidePath(target), reader.GetSplitFormat(), reader.GetSplitStartIndex(), static_cast<int>(index)));
+        std::error_code failed;
+        if (part.empty() || fs::symlink_status(part, failed).type() != fs::file_type::regular)
+            break;
+        // The part's header as this run would begin it: the first part's, under the part's name.
+        std::vector<std::string> expected = first;
+        if (!expected.empty())
+            if (const size_t at = expected[0].find(stem); at != std::string::npos && !stem.empty())
+                expected[0].replace(at, stem.size(), part.stem().string());
+        (FirstLines(Head(part, 4096), 2) == expected && !expected.empty() ? parts.earlier : parts.kept).push_back(part);
+    }
+    return parts;
 }
 
 }  // namespace jobfile

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct mcPostPInfo;
+
 namespace jobfile {
 
 struct Job;
@@ -37,5 +39,15 @@ bool CheckOutputNames(const Job& job, const std::vector<PlannedOutput>& outputs,
 // post-processors begin with the file's name and the post's. A file written by an earlier run of
 // the job is replaced; anything else (a drawing, a text, another program's file) is kept.
 bool CheckExistingOutputs(const Job& job, const std::vector<PlannedOutput>& outputs, std::string& error);
+
+// The later parts of an output that an earlier, longer run left beside it, when the post splits
+// its output into parts: the post's part names after the count parts this run made, as long as
+// one follows the other. Earlier output of the job (its first two lines those of this run's first
+// part, firstPart, with the part's own name) is to be removed; anything else is kept and told.
+struct EarlierParts {
+    std::vector<std::filesystem::path> earlier, kept;
+};
+EarlierParts FindEarlierParts(const mcPostPInfo& post, const std::filesystem::path& target, size_t count,
+                              const std::string& firstPart);
 
 }  // namespace jobfile

@@ -19,6 +19,7 @@
 #include "tools/mcBallNoseTool.h"
 #include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcMachineList.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
 #include "util/utAppDataFolder.h"
@@ -70,7 +71,7 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
         tool = ToolBySize(operation.toolKind, operation.toolDiameter, job.metric);
     if (!tool) {
         error = job.Where(operation.toolLine) + "the tool database has no tool named \"" +
-                utWideToUtf8(operation.tool) + "\" (or give its kind and diameter: end mill 6)";
+                Shown(utWideToUtf8(operation.tool)) + "\" (or give its kind and diameter: end mill 6)";
         return nullptr;
     }
     // The job file's numbers are in the job's units, whatever the tool's own.
@@ -151,7 +152,9 @@ bool LoadProgramStrings()
 
 std::vector<std::wstring> ToolDatabaseFiles()
 {
-    return {utGetToolDatabaseFolder() + L"tools.tool_db", GetProgramFolder() + L"ToolDatabase/tools.tool_db"};
+    // The window program's database first; the installed starter database stands in for it
+    // until the window program has put a copy in the user's folder.
+    return {mcUserToolDatabasePath(), GetProgramFolder() + L"ToolDatabase/tools.tool_db"};
 }
 
 mcToolList LoadToolDatabase()
@@ -189,11 +192,22 @@ fs::path PostFolder()
 
 std::vector<mcPostPInfo> ScanPosts(const fs::path& folder)
 {
-    mcGetPostProcessorScanner().SetFolder(folder.wstring());
+    mcGetPostProcessorScanner().SetFolder(utWidePath(folder));
     mcGetPostProcessorScanner().Scan();
     std::vector<mcPostPInfo> posts;
     mcGetPostProcessorScanner().CopyPostList(posts);
     return posts;
+}
+
+std::vector<std::string> LeftOutPosts(const std::wstring& name)
+{
+    std::vector<std::string> lines;
+    for (const mcPostProcessorScanner::LeftOut& post : mcGetPostProcessorScanner().CopyLeftOut())
+        if (name.empty() || post.name == name)
+            lines.push_back(utWideToUtf8(post.path) +
+                            (post.name.empty() ? std::string() : " (post \"" + utWideToUtf8(post.name) + "\")") + " " +
+                            utWideToUtf8(post.reason));
+    return lines;
 }
 
 bool FindPost(const fs::path& folder, const std::wstring& name, mcPostPInfo& post)
@@ -229,7 +243,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
     std::wstring why;
     const fs::path drawingPath = job.folder / job.drawing;
     if (!drawing.Read(drawingPath, job.metric, why))
-        return error = job.Where(job.drawingLine) + "the drawing " + job.drawing + " does not read: " +
+        return error = job.Where(job.drawingLine) + "the drawing " + Shown(job.drawing) + " does not read: " +
                        (why.empty() ? std::string("no such file or not a DXF drawing") : utWideToUtf8(why)),
                false;
     if (std::string outside = DrawingOutsideMaterialNotice(job, drawing); !outside.empty())
@@ -241,12 +255,12 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         if (options.progress)
             options.progress(i, operation);
         const JobKind& kind = JobKindOf(operation.kind->kind);
-        const std::string layer = operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer);
+        const std::string layer = operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer));
         std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
         if (!vectors || vectors->IsEmpty()) {
             std::string names;
             for (const std::wstring& name : drawing.Layers())
-                names += (names.empty() ? "" : ", ") + utWideToUtf8(name);
+                names += (names.empty() ? "" : ", ") + Shown(utWideToUtf8(name));
             return error = job.Where(operation.layerLine) + (vectors ? "the layer " + layer + " holds nothing"
                                                                      : "the drawing has no layer " + layer) +
                            " (its layers: " + (names.empty() ? "none" : names) + ")",
@@ -260,7 +274,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
             second = FindTool(tools, operation.clearanceTool);
             if (!second)
                 return error = job.Where(operation.clearanceToolLine) + "the tool database has no tool named \"" +
-                               utWideToUtf8(operation.clearanceTool) + "\"",
+                               Shown(utWideToUtf8(operation.clearanceTool)) + "\"",
                        false;
         }
         mcToolpathPosData position;
@@ -305,7 +319,7 @@ std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPIn
 {
     mcMachineFileWriter::Request request;
     request.toolpaths = toolpaths;
-    request.path = path.wstring();
+    request.path = utWidePath(path);
     if (mcMachineFileWriter(post).Write(request) != mcMachineFileWriter::Result::Written)
         return {};
     std::ifstream in(path, std::ios::binary);

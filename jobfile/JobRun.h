@@ -42,6 +42,9 @@ std::filesystem::path PostFolder();
 std::vector<mcPostPInfo> ScanPosts(const std::filesystem::path& folder);
 // The folder's valid post of that name; false when it has none.
 bool FindPost(const std::filesystem::path& folder, const std::wstring& name, mcPostPInfo& post);
+// The definitions the last ScanPosts left out, each as "FILE (post "NAME") can be changed by
+// other users and is ignored"; only those giving that name when name is not empty.
+std::vector<std::string> LeftOutPosts(const std::wstring& name = {});
 
 // The role the application services of a program that runs jobs play: they answer the units of
 // the job being run (utAppServices::IsJobMetric), the units the toolpath records write and read

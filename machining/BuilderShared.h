@@ -12,6 +12,8 @@
 #include "geometry/vdContourGroup.h"
 #include "machining/BuilderMessages.h"
 #include "machining/MachiningContext.h"
+#include "toolpath/mcCreatePocketToolpath.h"
+#include "toolpath/mcPocketParameterData.h"
 #include "tools/mcTool.h"
 #include "tools/mcValueRanges.h"
 #include "util/utStringTable.h"
@@ -38,20 +40,21 @@ inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, 
     if (!tool || tool->GetKind() == mcToolDiamondDrag)
         return true;
     const double stepdown = tool->GetStepdown(metric);
-    if (!(stepdown > 0.0) || cutDepth / stepdown <= mcValueRanges::kMostPasses + 1e-6)
+    if (!(stepdown > 0.0) || mcValueRanges::WithinMostPasses(cutDepth / stepdown))
         return true;
     notices.push_back(NoticeOf(BuilderMessage::TooManyPasses, true));
     return false;
 }
 
-// Whether clearing each of the contours takes no more offsets at the tool's stepover than a
-// machine can run, counted as half the contour's narrower side over the stepover (raster lines are
-// cheaper to make, but no finer a step is sound for them); else false with the notice that says
-// so, told by silent builds too. A stepover not above 0 is left to the builder.
-inline bool ClearanceWithinReach(const vdContourGroup& contours, const mcTool* tool, bool metric,
-                                 BuildNotices& notices)
+// Whether clearing each of the contours takes no more offsets at the stepover the clearance steps
+// by (mcPocketStepover: the engraving's own when it gives one) than a machine can run, counted as
+// half the contour's narrower side over the stepover (raster lines are cheaper to make, but no
+// finer a step is sound for them); else false with the notice that says so, told by silent builds
+// too. A stepover not above 0 is left to the builder.
+inline bool ClearanceWithinReach(const vdContourGroup& contours, const mcTool* tool,
+                                 const mcPocketParameterData& record, bool metric, BuildNotices& notices)
 {
-    const double stepover = tool ? tool->GetStepover(metric) : 0.0;
+    const double stepover = tool ? mcPocketStepover(*tool, record, metric) : 0.0;
     if (!(stepover > 0.0))
         return true;
     for (const vdContour* contour : contours.GetContours()) {

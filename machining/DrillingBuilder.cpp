@@ -100,6 +100,12 @@ DrillingResult MakeDrillingToolpath(const DrillingRequest& request)
         return built;
     contours->NumberContours();
     const DrillLevels levels = ComputeDrillLevels(job, record, *tool, position);
+    // Pecks count as passes: past what a machine runs the cut is refused, as a profile's is.
+    if (record.m_peckDrill && levels.peckStep > 0.0 &&
+        !mcValueRanges::WithinMostPasses(mcDrillingToolpath::Pecks(levels.topZ - levels.bottomZ, levels.peckStep))) {
+        built.notices.push_back(NoticeOf(BuilderMessage::TooManyPasses, true));
+        return built;
+    }
     // The centres of a large selection are found side by side, in blocks of contours, and the
     // holes kept in the group's order; a small one is found in one block, on this thread.
     const std::vector<const vdContour*> list(contours->GetContours().begin(), contours->GetContours().end());

@@ -211,7 +211,7 @@ std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, 
     if (!contours || !tool)
         return nullptr;
     if (!PassesWithinReach(record.m_cutDepth, tool, job.metric, notices) ||
-        !ClearanceWithinReach(*contours, tool, job.metric, notices))
+        !ClearanceWithinReach(*contours, tool, record, job.metric, notices))
         return nullptr;
     if (record.m_pocketMode == 1) {
         bool warning = false;

@@ -525,6 +525,10 @@ TwoToolPocketResult MakeTwoToolPocket(const TwoToolPocketRequest& request)
     result.failed = true;
     if (!request.tool || !request.secondTool || !request.boundary)
         return result;
+    // The floor is cleared at the clearance tool's stepover: its offsets are counted at that.
+    if (!ClearanceWithinReach(*request.boundary, request.secondTool.get(), request.records.record, request.job.metric,
+                              result.notices))
+        return result;
     PairPlan plan;
     if (!plan.Prepare(request.boundary.get(), request.records, request.progress.get()))
         return result;

@@ -42,8 +42,10 @@ mcToolpath* BuildTwoToolPocket(BramlexCadDoc& doc, const TwoToolPocketRequest& q
                                bool* refused, PocketRecords* records)
 {
     TwoToolPocketResult made = MakeTwoToolPocket(q);
-    if (made.failed)
+    if (made.failed) {
+        ShowBuildNotices(made.notices, presenter);  // a refusal says why
         return nullptr;
+    }
     if (records)
         *records = made.records;
     ShowBuildNotices(made.notices, presenter);

@@ -51,9 +51,3 @@ bool IsFolderOfThisUser(const std::string& path);
 // The size of the file a stream reads when it is a regular file; false for anything else (a pipe,
 // a device) or when the system does not say.
 bool RegularFileSize(FILE* stream, std::uint64_t& size);
-
-// Writes bytes to a new file beside target, writes it through to the disk, gives it the
-// permissions of an ordinary new file of the user and renames it over target, so that target is
-// either what it was or complete. 0, or the system's error code of the first failure (and no file
-// left beside target).
-int WriteFileThroughTemporary(const std::string& target, const void* data, std::size_t size);

@@ -262,7 +262,7 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
         }
         const int count = line->GetLineCount();
         for (int index = 0; index < count; ++index) {
-            line->Append(m_buffer, false, index);
+            line->AppendWithin(m_buffer, false, index, kMostLineChars);
             ++m_linesWritten;
             mcPP_MasterNumericVariable* n = m_numeric[nLineNumber];
             const double next = n->GetValue() + m_lineNumberIncrement;

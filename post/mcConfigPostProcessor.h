@@ -23,6 +23,10 @@ class utTokenFile;
 class mcConfigPostProcessor : public mcToolpathOutput {
     DECLARE_DYNAMIC(mcConfigPostProcessor)
 public:
+    // The longest line a written section holds before its line end: a controller refuses a longer
+    // one (LinuxCNC reads lines of up to 254 characters). A longer line is held to it by cutting
+    // the names and notes printed into it; the toolpath keeps its whole name.
+    static constexpr size_t kMostLineChars = 254;
     // The numeric variables, in the order they are built.
     enum NumericVariable {
         nSpindleSpeed, nPlungeRate, nFeedRate, nCutRate, nLineNumber, nX, nY, nZ, nXHome, nYHome,
@@ -117,6 +121,7 @@ public:
     int GetTapeMaxLines() const { return m_tapeMaxLines; }
     int GetTapeTolerance() const { return m_tapeTolerance; }
     const std::string& GetSplitFormat() const { return m_splitFormat; }
+    int GetSplitStartIndex() const { return m_splitStartIndex; }
     int GetLinesWritten() const { return m_linesWritten; }
     void SetLinesWritten(int lines) { m_linesWritten = lines; }
     int GetFileIndex() const { return m_fileIndex; }

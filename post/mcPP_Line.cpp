@@ -49,6 +49,48 @@ size_t mcPP_Line::Append(std::string& out, bool force, int line)
     return out.size() - before;
 }
 
+size_t mcPP_Line::AppendWithin(std::string& out, bool force, int line, size_t most)
+{
+    struct Piece {
+        std::string_view text;
+        bool free;
+    };
+    std::vector<Piece> pieces;
+    size_t length = 0;
+    for (const auto& e : m_elements) {
+        bool changed = false;
+        const std::string_view text = e->GetText(changed, line);
+        if (changed || force || e->IsAlwaysOutput()) {
+            pieces.push_back({text, e->IsFreeText()});
+            length += text.size();
+        }
+    }
+    std::string whole;
+    whole.reserve(length);
+    for (const Piece& piece : pieces)
+        whole.append(piece.text);
+    const size_t kept = whole.find_last_not_of("\r\n");
+    const size_t ending = length - (kept == std::string::npos ? 0 : kept + 1);
+    if (length - ending > most) {
+        size_t excess = length - ending - most;
+        while (excess > 0) {
+            const auto longest = std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+                return a.free != b.free ? !a.free : a.text.size() < b.text.size();
+            });
+            if (longest == pieces.end() || !longest->free || longest->text.empty())
+                break;
+            const size_t cut = std::min(excess, longest->text.size());
+            longest->text.remove_suffix(cut);
+            excess -= cut;
+        }
+        whole.clear();
+        for (const Piece& piece : pieces)
+            whole.append(piece.text);
+    }
+    out.append(whole);
+    return whole.size();
+}
+
 size_t mcPP_Line::Write(FILE* file, bool force, int line)
 {
     std::string text;

@@ -24,6 +24,10 @@ public:
 
     // Appends what the line prints for one line index; answers the number of bytes appended.
     size_t Append(std::string& out, bool force, int line);
+    // The same, with the line held to most characters before its line end (its closing CR and LF)
+    // by cutting its free texts (names, notes), the longest first: a controller refuses a longer
+    // line. A line whose other parts alone are longer keeps them whole.
+    size_t AppendWithin(std::string& out, bool force, int line, size_t most);
     // Writes it to a file as it stands; answers the number of bytes written.
     size_t Write(FILE* file, bool force, int line);
     // Renders it into buffer (terminated, stopping when full); answers the characters placed.

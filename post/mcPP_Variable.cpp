@@ -16,6 +16,11 @@ std::string_view mcPP_InstanceVariable::GetText(bool& changed, int line)
     return m_master->GetText(changed, line);
 }
 
+bool mcPP_InstanceVariable::IsFreeText() const
+{
+    return dynamic_cast<const mcPP_MasterStringVariable*>(m_master) != nullptr;
+}
+
 bool mcPP_InstanceVariable::IsAlwaysOutput() const
 {
     return m_master && m_master->IsAlwaysOutput();

@@ -17,6 +17,9 @@ public:
     virtual int GetLineCount() const { return 1; }
     virtual bool IsMultiLine() const { return false; }
     virtual bool IsLiteral() const { return false; }
+    // A free text (a name, notes) rather than a number or a fixed part of the line: what a line
+    // too long for a controller may be cut in.
+    virtual bool IsFreeText() const { return false; }
 
     bool m_error = false;
 };
@@ -64,6 +67,7 @@ public:
     bool IsAlwaysOutput() const override;
     int GetLineCount() const override;
     bool IsMultiLine() const override;
+    bool IsFreeText() const override;
 
 private:
     mcPP_MasterVariable* m_master;

@@ -52,6 +52,16 @@ bool DefinitionWritableByOthers(const std::wstring& path)
     using std::filesystem::perms;
     return (perms & (perms::group_write | perms::others_write)) != perms::none;
 }
+
+// The post name a definition gives, read only to name the file in a message: its reader's own
+// messages are not shown. Empty when it gives none.
+std::wstring PostNameOf(const std::wstring& path)
+{
+    utHeadlessMessagePresenter quiet;
+    utScopedThreadMessagePresenter onThisThread(&quiet);
+    const mcConfigPostProcessor post(path);
+    return post.IsInvalid() ? std::wstring() : utNarrowToWide(post.GetPostName());
+}
 }  // namespace
 
 std::wstring mcFormatStringId(unsigned id, const std::vector<std::wstring>& values)
@@ -141,6 +151,7 @@ std::vector<std::function<void()>> mcPostProcessorScanner::ScanLocked()
 {
     m_map.clear();
     m_duplicates = false;
+    m_leftOut.clear();
     // Every box asked for during the scan is only recorded here.
     utHeadlessMessagePresenter collector;
     std::vector<utMessageRecord> extra;
@@ -155,9 +166,10 @@ std::vector<std::function<void()>> mcPostProcessorScanner::ScanLocked()
         for (const utDirEntry& entry : reader.Entries()) {
             const std::wstring& path = entry.m_path;
             if (DefinitionWritableByOthers(path)) {
-                utMessageBox(L"The post-processor\n\n" + path +
-                                 L"\n\ncan be changed by other users and is ignored. Allow only its owner to write to it.",
+                utMessageBox(L"The post-processor\n\n" + path + L"\n\n" + WritableByOthers +
+                                 L". Allow only its owner to write to it.",
                              MB_USERICON);
+                m_leftOut.push_back({path, PostNameOf(path), WritableByOthers});
                 continue;
             }
             mcConfigPostProcessor post(path);
@@ -192,6 +204,16 @@ void mcPostProcessorScanner::CopyPostList(std::vector<mcPostPInfo>& list) const
     std::lock_guard lock(m_lock);
     for (const auto& [name, info] : m_map)
         list.push_back(info);
+}
+
+std::vector<mcPostProcessorScanner::LeftOut> mcPostProcessorScanner::CopyLeftOut() const
+{
+    {
+        std::unique_lock lock(m_requestLock);
+        m_idle.wait(lock, [this] { return !m_scanRequested && !m_scanning; });
+    }
+    std::lock_guard lock(m_lock);
+    return m_leftOut;
 }
 
 bool mcPostProcessorScanner::DuplicatesFound() const

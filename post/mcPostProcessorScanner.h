@@ -28,6 +28,15 @@ public:
     // String ids.
     static constexpr unsigned IdsDuplicateName = 866;
 
+    // A definition the scan leaves out although it may read: its file, the post name it gives
+    // (empty when it gives none), and why, as the scan's message says it.
+    struct LeftOut {
+        std::wstring path;
+        std::wstring name;
+        std::wstring reason;
+    };
+    static constexpr const wchar_t* WritableByOthers = L"can be changed by other users and is ignored";
+
     mcPostProcessorScanner() = default;
     // Stops the worker thread, waiting for a scan in progress.
     ~mcPostProcessorScanner();
@@ -42,6 +51,8 @@ public:
     // Appends a copy of every entry in name order; waits for a scan in progress.
     void CopyPostList(std::vector<mcPostPInfo>& list) const;
     bool DuplicatesFound() const;
+    // The definitions the last scan left out, in listing order; waits for a scan in progress.
+    std::vector<LeftOut> CopyLeftOut() const;
 
     // The folder scanned; empty (the default) means the user's post-processor folder.
     void SetFolder(const std::wstring& folder);
@@ -58,9 +69,10 @@ private:
     void Run();
     std::vector<std::function<void()>> ScanLocked();
 
-    mutable std::mutex m_lock;  // the map, the duplicates flag, the filter, the folder
+    mutable std::mutex m_lock;  // the map, the duplicates flag, the left-out files, the filter, the folder
     std::map<std::wstring, mcPostPInfo, NameLess> m_map;
     bool m_duplicates = false;
+    std::vector<LeftOut> m_leftOut;
     Filter m_filter;
     std::wstring m_folder;
     UiQueue m_queue;

@@ -39,12 +39,6 @@ double RadiusAtDepth(const mcTool& tool, double depth, bool metric)
     return std::min(static_cast<double>(tool.GetRadiusAtHeight(static_cast<float>(depth), metric)), full);
 }
 
-double WorkingStepover(const mcTool& tool, const mcPocketParameterData& record, bool metric)
-{
-    if (record.m_doEngraving && record.m_engravingStepover > 0.0)
-        return record.m_engravingStepover;
-    return tool.GetStepover(metric);
-}
 
 // With the engraving switch the tool centre follows the boundary itself.
 double Inset(const mcTool& tool, const mcPocketParameterData& record, bool metric)
@@ -98,6 +92,13 @@ GroupPtr NonEmpty(vdContourGroup* group)
 }
 }  // namespace
 
+double mcPocketStepover(const mcTool& tool, const mcPocketParameterData& record, bool metric)
+{
+    if (record.m_doEngraving && record.m_engravingStepover > 0.0)
+        return record.m_engravingStepover;
+    return tool.GetStepover(metric);
+}
+
 std::shared_ptr<mcTool> mcMakeRegionTool(const mcTool& tool)
 {
     return std::shared_ptr<mcTool>(tool.Clone(tool.IsMetric()));
@@ -145,7 +146,7 @@ mcContourGroupToolpath* mcCreateOffsetClearance(vdVoronoiBridge* bridge, const m
         return nullptr;
     try {
         const bool metric = IsJobMetric();
-        const double stepover = WorkingStepover(*tool, record, metric);
+        const double stepover = mcPocketStepover(*tool, record, metric);
         vdOffsetCreator creator(metric, record.m_tolerance);
         // A cancelled or failed walk gives no rings, like a region too small for the tool.
         GroupPtr rings = NonEmpty(creator.CreateOffsets(Inset(*tool, record, metric), stepover, 0.0, 0,
@@ -214,7 +215,7 @@ mcContourGroupToolpath* mcCreateRasterClearance(vdVoronoiBridge* bridge, const m
         const bool metric = IsJobMetric();
         const int type = record.m_type;
         const double inset = Inset(*tool, record, metric);
-        const double stepover = WorkingStepover(*tool, record, metric);
+        const double stepover = mcPocketStepover(*tool, record, metric);
         vdOffsetCreator creator(metric, record.m_tolerance);
 
         // With a boundary pass and an allowance, the rasters keep the allowance further in.

@@ -20,6 +20,10 @@ class mcToolpathPosData;
 class vdContourGroup;
 class vdVoronoiBridge;
 
+// The stepover the clearance steps by: the engraving's own when engraving gives one, else the
+// tool's, in the job's units.
+double mcPocketStepover(const mcTool& tool, const mcPocketParameterData& record, bool metric);
+
 // Chooses the strategy: rasters when the record asks for them, offsets behind the carving tool when
 // one is given, else plain offsets. None at once without a tool or bridge, or for a failed bridge.
 // collector, when given, receives copies of the contours cut. incomplete, when given, is set when

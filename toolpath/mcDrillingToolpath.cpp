@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/CArchive.h"
 #include "platform/CException.h"
@@ -27,16 +28,21 @@ mcDrillingToolpath::mcDrillingToolpath(const std::wstring& name, mcTool* tool, c
     SetMoveBuffer(std::move(cursor.Data()));
 }
 
-int mcDrillingToolpath::PeckCount(double h, double step)
+double mcDrillingToolpath::Pecks(double h, double step)
 {
     if (!(step > 0.0))
-        return 1;
-    int n = static_cast<int>(std::floor(h / step + 0.5));
-    if (n < 1)
-        n = 1;
+        return 1.0;
+    // In doubles: a hole 100 m deep at a thousandth of a millimetre is past any int.
+    double n = std::max(1.0, std::floor(h / step + 0.5));
     if (h - n * step > 0.01 * step)
-        ++n;
+        n += 1.0;
     return n;
+}
+
+int mcDrillingToolpath::PeckCount(double h, double step)
+{
+    constexpr double most = std::numeric_limits<int>::max() / 2;
+    return static_cast<int>(std::min(Pecks(h, step), most));
 }
 
 int mcDrillingToolpath::BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const

@@ -32,6 +32,9 @@ public:
 
     // The number of pecks and the depth of each for a hole of depth h below the top Z.
     static int PeckCount(double h, double step);
+    // The same count in doubles, however deep the hole and fine the step (the builder refuses
+    // more than a machine runs before a toolpath is made).
+    static double Pecks(double h, double step);
 
 private:
     int BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const;

@@ -70,7 +70,7 @@ bool mcToolpathDepths::CalculateFromStepdown(double total, double stepdown, bool
     // Counted in doubles: total / stepdown can be past any int (a stepdown of 1e-9), and a cut of
     // more passes than a machine runs is refused rather than listed.
     const double passes = total / stepdown;
-    if (!(passes <= mcValueRanges::kMostPasses + 1e-6))
+    if (!mcValueRanges::WithinMostPasses(passes))
         return false;
     m_depths.clear();
     if (total <= 0.0) {

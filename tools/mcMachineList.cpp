@@ -108,9 +108,7 @@ bool mcMachineList::Initialise(const wchar_t* fileName, int mode, const std::wst
 
     const std::wstring data = WithSlash(dataFolder);
     m_machinesFolder = data;
-    std::wstring databaseFolder = utGetToolDatabaseFolder();
-    databaseFolder = databaseFolder.empty() ? data + L"ToolDatabase/" : WithSlash(databaseFolder);
-    m_defaultDatabasePath = databaseFolder + (fileName && *fileName ? fileName : kDefaultFileName);
+    m_defaultDatabasePath = DefaultDatabasePath(fileName, data);
     if (m_mode == 0)
         return true;
 
@@ -178,6 +176,18 @@ bool mcMachineList::LoadMaterials()
     }
     m_materialNames = std::move(kept);
     return !m_materialNames.empty();
+}
+
+std::wstring mcMachineList::DefaultDatabasePath(const wchar_t* fileName, const std::wstring& dataFolder)
+{
+    std::wstring databaseFolder = utGetToolDatabaseFolder();
+    databaseFolder = databaseFolder.empty() ? WithSlash(dataFolder) + L"ToolDatabase/" : WithSlash(databaseFolder);
+    return databaseFolder + (fileName && *fileName ? fileName : kDefaultFileName);
+}
+
+std::wstring mcUserToolDatabasePath()
+{
+    return mcMachineList::DefaultDatabasePath(mcMachineList::kDefaultFileName, utGetAppDataFolder());
 }
 
 std::wstring mcMachineList::GetToolDatabasePath() const

@@ -34,6 +34,10 @@ public:
                     const wchar_t* machine = nullptr, const wchar_t* material = nullptr);
 
     std::wstring GetToolDatabasePath() const;
+    // The database path of mode 0 for the file name (null: "tools.tool_db") and the data folder:
+    // the tool database folder of the data folder, or the data folder's "ToolDatabase/" when that
+    // is unknown.
+    static std::wstring DefaultDatabasePath(const wchar_t* fileName, const std::wstring& dataFolder);
     int GetMode() const { return m_mode; }
     bool HasMachines() const { return !m_machineNames.empty(); }
     size_t GetMachineCount() const { return m_machines.size(); }
@@ -88,3 +92,7 @@ private:
 
 // The program's one machine list.
 mcMachineList& GetMachineList();
+
+// The user's tool database, as the window program's machine list gives it (mode 0 over the
+// application data folder): the file the tool database dialog reads and writes.
+std::wstring mcUserToolDatabasePath();

@@ -40,6 +40,10 @@ public:
     // The passes a cut is split into from its depth and the tool's stepdown: past this the build
     // is refused rather than left to run for hours.
     static constexpr int kMostPasses = kMostPassCount;
+    // Whether a cut of that many passes (a depth over a stepdown, counted in doubles) is within
+    // kMostPasses. A tool keeps its stepdown as a float, a little off the number typed: 18 mm over
+    // 0.018 mm comes to 1000.00004 passes, which are cut as 1000. NaN is not within.
+    static constexpr bool WithinMostPasses(double passes) { return passes <= kMostPasses * (1.0 + 1e-6); }
     // The offsets or raster lines a pocket clears one region with at the tool's stepover: past
     // this the build is refused (a stepover of a thousandth of a millimetre over a letter would
     // take minutes and gigabytes before it cut anything).

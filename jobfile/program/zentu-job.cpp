@@ -16,12 +16,14 @@
 #include "jobfile/JobFile.h"
 #include "jobfile/JobOutputs.h"
 #include "jobfile/JobRun.h"
-#include "platform/DiskFiles.h"
 #include "platform/ThisProcess.h"
 #include "post/mcPostPInfo.h"
+#include "post/mcTempFile.h"
 #include "toolpath/mcToolpath.h"
 #include "util/utAppServices.h"
+#include "util/utFilePaths.h"
 #include "util/utProfile.h"
+#include "util/utReplaceFile.h"
 #include "util/utStringConv.h"
 
 #ifndef ZENTU_VERSION
@@ -93,6 +95,16 @@ void Progress(const std::string& text)
         std::cerr << "\r\033[K" << text << std::flush;
 }
 
+// A folder removed with all it holds when the run leaves the scope, however it leaves it.
+struct ScratchFolder {
+    fs::path path;
+    ~ScratchFolder()
+    {
+        std::error_code failed;
+        fs::remove_all(path, failed);
+    }
+};
+
 // Each toolpath's G-code made in a private folder first, under its output's name (the post writes
 // that name into the file, and a post that splits long files names the parts after it), so that
 // every file can be checked against what is there before any is written: 0 when all were
@@ -100,12 +112,19 @@ void Progress(const std::string& text)
 int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const mcPostPInfo& post,
                  const std::vector<fs::path>& inputs, const std::vector<jobfile::PlannedOutput>& planned)
 {
-    const std::string scratch = MakeUniqueFolder((fs::temp_directory_path() / "zentu-job-XXXXXX").string());
+    // In the program's private folder of the temporary folder, which a later run (of either
+    // program) removes when this one is killed before it could.
+    const fs::path scratch = utFsPath(mcCreateTempFolder(L"job-"));
     if (scratch.empty()) {
-        std::cerr << "zentu-job: no private folder could be made in " << fs::temp_directory_path().string() << "\n";
+        std::error_code unknown;
+        std::cerr << "zentu-job: no private folder could be made in " << fs::temp_directory_path(unknown).string()
+                  << "\n";
         return 1;
     }
+    const ScratchFolder removed{scratch};
     std::vector<jobfile::PlannedOutput> files;
+    // Parts an earlier, longer run of a post that splits its output left past this run's last.
+    std::vector<fs::path> earlierParts, keptParts;
     int status = 0;
     int madeFolders = 0;
     for (size_t i = 0; i < built.size() && i < planned.size() && status == 0; ++i) {
@@ -115,7 +134,7 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         for (size_t k = 0; k < built[i].size() && k < names.size() && status == 0; ++k) {
             const fs::path target = planned[i].path.parent_path() / names[k];
             Progress("making " + target.filename().string());
-            const fs::path own = fs::path(scratch) / std::to_string(++madeFolders);
+            const fs::path own = scratch / std::to_string(++madeFolders);
             std::error_code failed;
             fs::create_directory(own, failed);
             jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename());
@@ -123,12 +142,18 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
             for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
                 made.push_back(entry.path());
             std::sort(made.begin(), made.end());
+            std::string firstPart;
             for (const fs::path& file : made) {
                 std::ifstream in(file, std::ios::binary);
                 std::ostringstream bytes;
                 bytes << in.rdbuf();
                 files.push_back({target.parent_path() / file.filename(), planned[i].line, bytes.str()});
+                if (file.filename() == target.filename())
+                    firstPart = files.back().bytes;
             }
+            const jobfile::EarlierParts parts = jobfile::FindEarlierParts(post, target, made.size(), firstPart);
+            earlierParts.insert(earlierParts.end(), parts.earlier.begin(), parts.earlier.end());
+            keptParts.insert(keptParts.end(), parts.kept.begin(), parts.kept.end());
             if (made.empty() || files.back().bytes.empty()) {
                 std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made\n";
                 status = 1;
@@ -136,7 +161,6 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         }
     }
     std::error_code failed;
-    fs::remove_all(scratch, failed);
     Progress("");
     if (status != 0)
         return status;
@@ -149,7 +173,8 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         fs::create_directories(files.front().path.parent_path(), failed);
     for (const jobfile::PlannedOutput& file : files) {
         Progress("writing " + file.path.string());
-        const int written = WriteFileThroughTemporary(file.path.string(), file.bytes.data(), file.bytes.size());
+        int written = 0;
+        utReplaceFile::WriteWhole(utWidePath(file.path), file.bytes.data(), file.bytes.size(), &written);
         Progress("");
         if (written != 0) {
             std::cerr << "zentu-job: " << file.path.string() << " could not be written: " << std::strerror(written)
@@ -158,12 +183,25 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         }
         std::cout << file.path.string() << "\n";
     }
+    // Never an input of the job, however it is named.
+    const auto isInput = [&inputs](const fs::path& part) {
+        std::error_code failed;
+        return std::any_of(inputs.begin(), inputs.end(),
+                           [&](const fs::path& input) { return fs::equivalent(part, input, failed); });
+    };
+    for (const fs::path& part : earlierParts) {
+        std::error_code failed;
+        if (isInput(part) || !fs::remove(part, failed))
+            keptParts.push_back(part);
+    }
+    for (const fs::path& part : keptParts)
+        std::cerr << "zentu-job: notice: " << part.string()
+                  << " is left as it is: it has the name of a later part of this output, but this run wrote fewer "
+                     "parts and did not write it\n";
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     std::string jobArg, outArg, postArg;
     bool check = false, listPosts = false;
@@ -206,11 +244,16 @@ int main(int argc, char** argv)
     RunnerServices services;
     utScopedAppServices installed(services);
     jobfile::LoadProgramStrings();
+    // What killed runs (and killed window programs) left in the temporary folder.
+    mcRemoveAbandonedTempFolders();
 
     const fs::path posts = jobfile::PostFolder();
     if (listPosts) {
         for (const mcPostPInfo& post : jobfile::ScanPosts(posts))
             std::cout << utWideToUtf8(post.name) << "\n";
+        // On the errors, so that the list stays one name a line.
+        for (const std::string& leftOut : jobfile::LeftOutPosts())
+            std::cerr << "zentu-job: left out: " << leftOut << "\n";
         if (jobArg.empty())
             return 0;
     }
@@ -229,9 +272,14 @@ int main(int argc, char** argv)
     }
     mcPostPInfo post;
     if (!jobfile::FindPost(posts, job.post, post)) {
-        std::cerr << (postArg.empty() ? job.Where(job.postLine) : std::string("zentu-job: --post: "))
-                  << "no post-processor is named \"" << utWideToUtf8(job.post)
-                  << "\" (zentu-job --list-posts lists them)\n";
+        const std::string where = postArg.empty() ? job.Where(job.postLine) : std::string("zentu-job: --post: ");
+        const std::vector<std::string> leftOut = jobfile::LeftOutPosts(job.post);
+        if (!leftOut.empty())
+            std::cerr << where << "the post-processor " << leftOut.front()
+                      << ": allow only its owner to write to it (chmod go-w)\n";
+        else
+            std::cerr << where << "no post-processor is named \"" << jobfile::Shown(utWideToUtf8(job.post))
+                      << "\" (zentu-job --list-posts lists them)\n";
         return 2;
     }
 
@@ -270,4 +318,21 @@ int main(int argc, char** argv)
         status = WriteOutputs(job, built, post, inputs, outputs);
     }
     return status;
+}
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // What no check foresaw (a file system error, memory) ends the run with its reason, not with
+    // an abort; the private folder goes with the scopes the exception leaves.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& failure) {
+        Progress("");
+        std::cerr << "zentu-job: " << failure.what() << "\n";
+    } catch (...) {
+        Progress("");
+        std::cerr << "zentu-job: the run failed for a reason it cannot name\n";
+    }
+    return 1;
 }

@@ -25,26 +25,41 @@ std::string FileBytes(const fs::path& file)
     return bytes.str();
 }
 
-JobProgramRun RunJobProgram(const std::vector<std::string>& arguments, const fs::path& folder, double limitSeconds)
+namespace {
+// The program started with the arguments in folder, its output and errors into the files out and
+// err: its process id, or -1.
+pid_t Start(const std::vector<std::string>& arguments, const fs::path& folder, const char* out, const char* err)
 {
-    // Caught beside the folder, so that the folder holds only what the program wrote.
-    const fs::path out = fs::path(folder.string() + ".stdout"), err = fs::path(folder.string() + ".stderr");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> words = {ZENTU_JOB_PROGRAM};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    JobProgramRun run;
     const int spawned = posix_spawn(&pid, ZENTU_JOB_PROGRAM, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? pid : -1;
+}
+}  // namespace
+
+int StartJobProgram(const std::vector<std::string>& arguments, const fs::path& folder)
+{
+    return Start(arguments, folder, "/dev/null", "/dev/null");
+}
+
+JobProgramRun RunJobProgram(const std::vector<std::string>& arguments, const fs::path& folder, double limitSeconds)
+{
+    // Caught beside the folder, so that the folder holds only what the program wrote.
+    const fs::path out = fs::path(folder.string() + ".stdout"), err = fs::path(folder.string() + ".stderr");
+    JobProgramRun run;
+    const pid_t pid = Start(arguments, folder, out.c_str(), err.c_str());
+    if (pid < 0)
         return run;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     int status = 0;

@@ -17,6 +17,10 @@ struct JobProgramRun {
 JobProgramRun RunJobProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder,
                             double limitSeconds = 60.0);
 
+// The program started with the arguments in folder, its output and errors thrown away, not waited
+// for: its process id, or -1 when it did not start.
+int StartJobProgram(const std::vector<std::string>& arguments, const std::filesystem::path& folder);
+
 // The bytes of a file; empty when it cannot be read.
 std::string FileBytes(const std::filesystem::path& file);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -68,7 +69,8 @@ std::map<int, std::vector<double>> DepthsAt(mcToolpath& toolpath)
 
 class MachiningDrilling : public BuilderJobTest {
 protected:
-    MachiningDrilling() : strings({{127, L"Material %ls thick, holes %ls deep"}, {435, L"No centre"}})
+    MachiningDrilling()
+        : strings({{127, L"Material %ls thick, holes %ls deep"}, {435, L"No centre"}, {966, L"Too many passes"}})
     {
         record.m_toolpathName = L"Holes";
         record.m_cutDepth = 10.0;
@@ -208,6 +210,37 @@ TEST_F(MachiningDrilling, PeckDrillingPlungesByTheStepdownAndRetractsByTheGap)
     }
     EXPECT_EQ(plunges, (std::vector<double>{-2.5, -5, -7.5, -10}));
     EXPECT_EQ(retracts, (std::vector<double>{1, 1, 1, 5}));
+}
+
+// Pecks count against the pass limit a profile or pocket has: 18 mm at a stepdown of 0.018 (a float
+// a little under it) is drilled in exactly 1000 pecks; more are refused with the profile's notice,
+// however deep the hole (100 m at a thousandth of a millimetre is past any int).
+TEST_F(MachiningDrilling, PecksPastTheMostPassesAreRefused)
+{
+    record.m_peckDrill = true;
+    record.m_retractGap = 1.0;
+    const struct {
+        double depth;
+        float stepdown;
+        int pecks;  // 0: refused
+    } cases[] = {{18, 0.018f, 1000}, {18, 0.0179f, 0}, {100000, 0.001f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.depth / c.stepdown);
+        record.m_cutDepth = c.depth;
+        tool->GetToolData().SetStepdown(c.stepdown);
+        DrillingResult built = Build({Square(10, 10, 20)});
+        if (c.pecks == 0) {
+            EXPECT_EQ(built.toolpath, nullptr);
+            ASSERT_EQ(built.notices.size(), 1u);
+            EXPECT_EQ(built.notices[0].text, L"Too many passes");
+            continue;
+        }
+        ASSERT_NE(built.toolpath, nullptr);
+        move_test::RecordingSink sink;
+        ASSERT_TRUE(built.toolpath->OutputMoves(&sink, true, nullptr));
+        EXPECT_EQ(std::count_if(sink.moves.begin(), sink.moves.end(), [](const auto& m) { return m.kind == 4; }),
+                  c.pecks);
+    }
 }
 
 TEST_F(MachiningDrilling, ProjectedHolesGoTheirDepthBelowTheModelsSurface)

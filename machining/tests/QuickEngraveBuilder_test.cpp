@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -22,7 +23,7 @@ using namespace builder_job;
 namespace {
 class MachiningQuickEngrave : public BuilderJobTest {
 protected:
-    MachiningQuickEngrave() : strings({{116, L"Preparing"}})
+    MachiningQuickEngrave() : strings({{116, L"Preparing"}, {967, L"Too many offsets"}})
     {
         record.m_toolpathName = L"Engrave 1";
         record.m_cutDepth = 1.0;
@@ -93,6 +94,29 @@ TEST_F(MachiningQuickEngrave, TheSimulationFloorFollowsTheToolAndTheZOrigin)
         } else {
             EXPECT_NEAR(toolpath->GetDouble(L"_SimulationMinZ", 0.0), c.minZ, 1e-6);
         }
+    }
+}
+
+// The fill's offsets are counted at the stepover it clears with, its own engraving stepover when it
+// has one: 25 mm across at a ten-thousandth of a millimetre is refused before it runs for minutes,
+// as the tool's stepover that small would be.
+TEST_F(MachiningQuickEngrave, TheFillsOffsetsAreCountedAtItsOwnStepover)
+{
+    const std::unique_ptr<mcTool> mill = EndMill(3.0, 2.0);
+    for (const double stepover : {0.0, 0.0001}) {
+        SCOPED_TRACE(stepover);
+        record.m_engravingStepover = stepover;
+        const QuickEngraveResult built =
+            MakeQuickEngraveToolpath({.job = job,
+                                      .outline = false,
+                                      .contours = OwnedContours(Contours({Rectangle(100, 75, 100, 50)})),
+                                      .record = record,
+                                      .position = position,
+                                      .tool = mill.get()});
+        EXPECT_EQ(built.toolpath == nullptr, stepover > 0.0);
+        const bool told = std::any_of(built.notices.begin(), built.notices.end(),
+                                      [](const BuildNotice& notice) { return notice.text == L"Too many offsets"; });
+        EXPECT_EQ(told, stepover > 0.0);
     }
 }
 

@@ -58,7 +58,8 @@ std::set<double> Levels(const mcToolpath& toolpath)
 
 class MachiningTwoToolPocket : public BuilderJobTest {
 protected:
-    MachiningTwoToolPocket() : strings({{693, L" (Clearance)"}, {270, L"Flat %ls below %ls"}, {272, L"None"}})
+    MachiningTwoToolPocket()
+        : strings({{693, L" (Clearance)"}, {270, L"Flat %ls below %ls"}, {272, L"None"}, {967, L"Too many offsets"}})
     {
         record.m_toolpathName = L"Pocket 1";
         record.m_cutDepth = 3.0;
@@ -117,6 +118,20 @@ TEST_F(MachiningTwoToolPocket, TheCarvingStepsDownToTheFlatFloorThatTheClearance
     ASSERT_FALSE(floorMoves.empty());
     EXPECT_NEAR(floorMoves.front().za, -3.0, 1e-3);
     EXPECT_LT(cut_check::UncutFloor(floor, floorMoves, 3.0, 0.25).UncutShare(), 0.01);
+}
+
+// The floor's offsets are counted at the clearance tool's stepover, which clears it: a stepover of a
+// ten-thousandth of a millimetre over 40 mm is refused, and says so, however coarse the carving tool's.
+TEST_F(MachiningTwoToolPocket, TheClearanceToolsStepoverCountsItsOffsets)
+{
+    vdContourGroup square;
+    square.AddContour(Rectangle(100, 75, 40, 40));
+    flat.GetToolData().SetStepover(0.0001f);
+    const TwoToolPocketResult made = MakeTwoToolPocket(Request(square));
+    EXPECT_TRUE(made.failed);
+    EXPECT_FALSE(made.carving || made.clearance);
+    ASSERT_EQ(made.notices.size(), 1u);
+    EXPECT_EQ(made.notices[0].text, L"Too many offsets");
 }
 
 TEST_F(MachiningTwoToolPocket, CutDirectionOneReversesEveryCarvingRing)

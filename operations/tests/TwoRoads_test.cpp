@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 #include "document/BramlexCadDoc.h"
@@ -27,6 +28,12 @@
 #include "operations/uiToolChooser.h"
 #include "post/tests/mcSaverTestKit.h"
 #include "toolpath/mcToolpathManager.h"
+#include "tools/mcEndMillTool.h"
+#include "tools/mcStarterTools.h"
+#include "tools/mcToolDatabaseFile.h"
+#include "util/tests/utScopedEnv.h"
+#include "util/utAppDataFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utStringConv.h"
 
 extern char** environ;
@@ -64,11 +71,12 @@ struct Case {
     double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
 };
 
-// The program run with the arguments; its exit status, its errors in err.
-int RunJob(const std::vector<std::string>& arguments, const fs::path& err)
+// The program run with the arguments in folder; its exit status, its errors in err.
+int RunJob(const std::vector<std::string>& arguments, const fs::path& err, const fs::path& folder)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> words = {ZENTU_JOB_PROGRAM};
@@ -87,6 +95,17 @@ int RunJob(const std::vector<std::string>& arguments, const fs::path& err)
         if (errno != EINTR)
             return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// The distinct depths the G-code cuts at (the Z words of its feed moves below zero).
+std::set<std::string> CutDepths(const std::string& gcode)
+{
+    std::set<std::string> depths;
+    std::istringstream lines(gcode);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("G1", 0) == 0 && line.find("Z-") != std::string::npos)
+            depths.insert(line.substr(line.find("Z-")));
+    return depths;
 }
 
 // The first line where two texts part, for a failure's message.
@@ -140,8 +159,8 @@ protected:
         GlobalToolpathPosData() = mcToolpathPosData();
         GlobalToolpathPosData().SetMaterial(&GetJobMaterialBlock());
         GlobalToolpathPosData().CheckValues();
-        const fs::path drawing = c.metric ? kSign : kPanel;
-        EXPECT_TRUE(doc.ImportVectorFile(drawing.wstring(), drawing.stem().wstring(), nullptr, false));
+        const fs::path drawing = !m_drawing.empty() ? m_drawing : c.metric ? kSign : kPanel;
+        EXPECT_TRUE(doc.ImportVectorFile(utWidePath(drawing), utWidePath(drawing.stem()), nullptr, false));
         vcCadLayer* layer = doc.GetLayers().FindLayerByName(utUtf8ToWide(c.layer));
         if (!layer) {
             ADD_FAILURE() << "the drawing has no layer " << c.layer;
@@ -151,8 +170,7 @@ protected:
         for (vcCadObject* object : layer->GetObjects())
             doc.GetSelectionList().Add(object, true, false);
         const std::wstring firstTool = c.tool;
-        uiSetToolDialogRunner(
-            [firstTool](wxWindow*, const uiToolChoice&) { return builder_job::StarterTool(firstTool); });
+        uiSetToolDialogRunner([this, firstTool](wxWindow*, const uiToolChoice&) { return ToolNamed(firstTool); });
 
         mcToolpath* made = nullptr;
         switch (c.kind) {
@@ -166,8 +184,8 @@ protected:
                 EXPECT_TRUE(tabs.AddTabs());
             }
             if (c.toolStepdown > 0)
-                uiSetToolDialogRunner([&c](wxWindow*, const uiToolChoice&) {
-                    std::unique_ptr<mcTool> tool = builder_job::StarterTool(c.tool);
+                uiSetToolDialogRunner([this, &c](wxWindow*, const uiToolChoice&) {
+                    std::unique_ptr<mcTool> tool = ToolNamed(c.tool);
                     tool->GetToolData().SetStepdown(c.toolStepdown);
                     return tool;
                 });
@@ -185,9 +203,9 @@ protected:
         case Kind::Pocket: {
             uiPocketMachineForm form(doc, 0);
             form.InitDialog();
-            form.SetTool(builder_job::StarterTool(c.tool));
+            form.SetTool(ToolNamed(c.tool));
             if (c.secondTool)
-                form.SetSecondTool(builder_job::StarterTool(c.secondTool));
+                form.SetSecondTool(ToolNamed(c.secondTool));
             PocketFormValues values = form.GetValues();
             values.useAreaClearTool = c.secondTool != nullptr;
             values.raster = false;
@@ -201,7 +219,7 @@ protected:
         case Kind::Drilling: {
             uiDrillForm form(doc);
             form.Init();
-            form.SetTool(builder_job::StarterTool(c.tool));
+            form.SetTool(ToolNamed(c.tool));
             form.ReadControls(0.0, c.drillDepth, c.peck, c.metric ? 2.0 : 0.08, form.Record().m_toolpathName);
             made = form.Calculate();
             break;
@@ -209,7 +227,7 @@ protected:
         case Kind::QuickEngrave: {
             uiQuickEngraveDialog form(doc, &doc.GetParameterList(), false, services);
             form.OnInitDialog();
-            form.SetTool(builder_job::StarterTool(c.tool));
+            form.SetTool(ToolNamed(c.tool));
             uiQuickEngraveDialog::Values values = form.GetValues();
             c.engrave(values);
             form.ReadControls(values);
@@ -237,7 +255,7 @@ protected:
             form.OnInitDialog();
             const bool carving = theToolpathManager.GetToolpath(i)->GetTool()->GetName() == c.tool;
             const fs::path path = carving ? file : file.parent_path() / (file.stem().string() + "_clearance.ngc");
-            dialogs.answer = path.wstring();
+            dialogs.answer = utWidePath(path);
             form.OnSaveToolpath();
         }
         std::string written = ReadFile(file);
@@ -251,8 +269,8 @@ protected:
     std::string ThroughTheJobFile(const Case& c, const fs::path& folder, const std::string& output)
     {
         fs::create_directories(folder);
-        std::ofstream job(folder / "job");
-        job << "drawing = " << (c.metric ? kSign : kPanel).string() << "\n"
+        std::ofstream job(folder / m_jobName);
+        job << "drawing = " << (!m_drawing.empty() ? m_drawing : c.metric ? kSign : kPanel).string() << "\n"
             << "units = " << (c.metric ? "mm" : "inch") << "\n"
             << "material = " << (c.metric ? "600 400 18" : "8 6 0.75") << "\n"
             << "post = " << utWideToUtf8(c.metric ? kMmPost : kInchPost) << "\n\n"
@@ -265,13 +283,46 @@ protected:
             << (c.tabs > 0 ? "tabs = yes\ntabs per vector = " + std::to_string(c.tabs) + "\n" : std::string())
             << c.lines << "output = " << output << "\n";
         job.close();
-        const int status = RunJob({(folder / "job").string()}, folder / "stderr.txt");
+        std::vector<std::string> arguments = {(folder / m_jobName).string()};
+        fs::path written = folder;
+        if (!m_outFolder.empty()) {
+            arguments.insert(arguments.end(), {"-o", m_outFolder});
+            written = folder / m_outFolder;
+        }
+        const int status = RunJob(arguments, folder / "stderr.txt", folder);
         EXPECT_EQ(status, 0) << ReadFile(folder / "stderr.txt");
-        std::string written = ReadFile(folder / output);
+        std::string bytes = ReadFile(written / output);
         if (c.secondTool)
-            written += ReadFile(folder / (fs::path(output).stem().string() + "_clearance.ngc"));
-        return written;
+            bytes += ReadFile(written / (fs::path(output).stem().string() + "_clearance.ngc"));
+        return bytes;
     }
+
+    // The case through both roads, whose G-code is the same byte for byte: the runner's.
+    std::string ThroughBothRoads(const Case& c, const std::string& output)
+    {
+        const std::string forms = ThroughTheForms(c, out() / output);
+        const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
+        EXPECT_FALSE(forms.empty());
+        EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+        return runner;
+    }
+
+    // The tool the tool database dialog gives for the name: the person's own database's when the
+    // test made one, else the starter tool.
+    std::unique_ptr<mcTool> ToolNamed(const std::wstring& name) const
+    {
+        for (const std::unique_ptr<mcTool>& tool : m_ownTools)
+            if (tool && tool->GetName() == name)
+                return tool->Clone(tool->IsMetric());
+        return builder_job::StarterTool(name);
+    }
+
+    // What a test changes of the job file's road: the person's tools, the drawing, the job file's
+    // name and the folder given with -o (relative to the job file's; empty: none).
+    mcToolList m_ownTools;
+    fs::path m_drawing;
+    std::string m_jobName = "job";
+    std::string m_outFolder;
 
 private:
     std::wstring m_profile;
@@ -280,19 +331,9 @@ private:
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
 {
     const Case& c = GetParam();
-    const std::string output = std::string(c.name) + ".ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
-    if (c.passes > 0) {
-        // Each pass at most the tool's stepdown deep: the distinct depths the tool cuts at.
-        std::set<std::string> depths;
-        std::istringstream lines(runner);
-        for (std::string line; std::getline(lines, line);)
-            if (line.rfind("G1", 0) == 0 && line.find("Z-") != std::string::npos)
-                depths.insert(line.substr(line.find("Z-")));
-        EXPECT_EQ(static_cast<int>(depths.size()), c.passes) << runner;
+    const std::string runner = ThroughBothRoads(c, std::string(c.name) + ".ngc");
+    if (c.passes > 0) {  // each pass at most the tool's stepdown deep
+        EXPECT_EQ(static_cast<int>(CutDepths(runner).size()), c.passes) << runner;
     }
 }
 
@@ -368,6 +409,100 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoads, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The person's own tool database, as the window program keeps it: the starter tools with End Mill
+// (6 mm) edited to 1.5 mm passes at F800, and a tool of their own. The forms are given these tools
+// by the tool database dialog; the job file names them and the runner finds them in the same file.
+class TwoRoadsOwnTools : public TwoRoads {
+protected:
+    void SetUp() override
+    {
+        TwoRoads::SetUp();
+        m_ownTools = mcMakeStarterTools();
+        for (std::unique_ptr<mcTool>& tool : m_ownTools)
+            if (tool && tool->GetName() == L"End Mill (6 mm)") {
+                tool->GetToolData().SetStepdown(1.5f);
+                tool->GetToolData().SetFeedRate(800);
+            }
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(5);
+        data.SetStepdown(2);
+        data.SetStepover(2);
+        data.SetFeedRate(1000);
+        data.SetPlungeRate(300);
+        data.SetRateUnits(mcRateMmPerMin);
+        data.SetSpindleSpeed(16000);
+        data.SetToolNumber(9);
+        m_ownTools.push_back(std::make_unique<mcEndMillTool>(data));
+        m_ownTools.back()->SetName(L"My 5 mm cutter");
+        // The runner reads the database where the window program keeps it, under its data folder.
+        const fs::path home = folder.Path() / "data";
+        m_dataHome.emplace("XDG_DATA_HOME", home.string());
+        const fs::path database = home / "Bramlex" / utWideToUtf8(GetApplicationTitle()) /
+                                  utWideToUtf8(utVersionFolderName(GetProgramVersionNumber())) / "ToolDatabase" /
+                                  "tools.tool_db";
+        fs::create_directories(database.parent_path());
+        ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(m_ownTools, utWidePath(database)));
+    }
+    void TearDown() override
+    {
+        m_dataHome.reset();
+        TwoRoads::TearDown();
+    }
+
+private:
+    std::optional<utScopedEnv> m_dataHome;
+};
+
+TEST_P(TwoRoadsOwnTools, TheFormsAndTheJobFileCutWithThePersonsTools)
+{
+    const Case& c = GetParam();
+    const std::string runner = ThroughBothRoads(c, std::string(c.name) + ".ngc");
+    // Cut with the person's tool, not the starter's: its feed, its passes, its number.
+    EXPECT_NE(runner.find(c.passes > 0 ? "F800" : "T9"), std::string::npos) << runner.substr(0, 400);
+    if (c.passes > 0) {
+        EXPECT_EQ(static_cast<int>(CutDepths(runner).size()), c.passes);
+    }
+}
+
+const Case kOwnTools[] = {
+    {"edited_end_mill", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 18;
+         f.profileType = 0;
+     },
+     {}, {}, 0, 0, false, "cut depth = 18\nside = outside\n", 12},
+    {"own_tool_pocket", true, "Letter", Kind::Pocket, L"My 5 mm cutter", nullptr, {},
+     [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
+    {"own_tool_inch", false, "Outline", Kind::Profile, L"My 5 mm cutter", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 0.25;
+         f.profileType = 1;
+     },
+     {}, {}, 0, 0, false, "cut depth = 0.25\nside = inside\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoadsOwnTools, ::testing::ValuesIn(kOwnTools),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Names beyond ASCII everywhere, in the C locale: the drawing, the job file, the output and the
+// folder given with -o. The runner keeps every name as the bytes it was given.
+class TwoRoadsNames : public TwoRoads {};
+
+TEST_P(TwoRoadsNames, TheFormsAndTheJobFileWriteTheSameGCodeUnderAnyName)
+{
+    const Case& c = GetParam();
+    const utScopedEnv plain("LC_ALL", "C");
+    m_drawing = folder.Path() / "Schild-M\u00fcller.dxf";
+    fs::copy_file(kSign, m_drawing);
+    m_jobName = "schild_\u00fc.job";
+    m_outFolder = "ausgabe_\u00e4";
+    EXPECT_FALSE(ThroughBothRoads(c, "Au\u00dfenkontur.ngc").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoadsNames, ::testing::Values(kCases[3]),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace

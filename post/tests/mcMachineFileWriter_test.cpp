@@ -50,6 +50,33 @@ TEST_F(SaverTest, NothingIsWrittenWithoutToolpathsOrThroughAPostThatDoesNotRead)
     EXPECT_EQ(mcMachineFileWriter(post).Write(request), mcMachineFileWriter::Result::InvalidPost);
     EXPECT_FALSE(fs::exists(out() / "none.tap"));
 }
+
+// A toolpath name too long for a controller's line (LinuxCNC refuses a line of 255 characters and
+// more) is cut in the comment it is printed into, the comment still closed; the toolpath keeps its
+// name, and no line of the file is longer.
+TEST_F(SaverTest, ANameTooLongForALineIsCutInItsCommentAndKeptWhole)
+{
+    UsePosts({{"mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, L"G-code RS274-NGC arcs (mm) (*.ngc)");
+    const std::wstring name(250, L'N');
+    mcToolpath* toolpath = Add(name, 1, 10);
+    mcMachineFileWriter::Request request;
+    request.toolpaths = {toolpath};
+    request.path = (out() / "long.ngc").wstring();
+    std::ostringstream stream;
+    request.stream = &stream;
+    ASSERT_EQ(mcMachineFileWriter(mcGetPostList()[0]).Write(request), mcMachineFileWriter::Result::Written);
+    std::istringstream lines(stream.str());
+    bool named = false;
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 254u) << line;
+        if (line.starts_with("(Toolpath N")) {
+            named = true;
+            EXPECT_EQ(line, "(Toolpath " + std::string(254 - 11, 'N') + ")");
+        }
+    }
+    EXPECT_TRUE(named) << stream.str();
+    EXPECT_EQ(toolpath->GetName(), name);
+}
 }  // namespace
 
 }  // namespace mcMachineFileWriter_test

@@ -12,7 +12,7 @@
 #include <wx/mstream.h>
 #include <wx/palette.h>
 
-#include "platform/DiskFiles.h"
+#include "util/utReplaceFile.h"
 #include "util/utCQuantizer.h"
 #include "util/utFilePaths.h"
 #include "util/utStringConv.h"
@@ -246,8 +246,9 @@ bool b3dWritePicture(const b3dCapturedImage& image, const std::wstring& path, in
     if (!b3dEncodePicture(image, type, options, bytes, reason))
         return false;
     // Written beside its name and renamed into place: the path is used as the user chose it.
-    const int error = WriteFileThroughTemporary(utNativePath(path), bytes.data(), bytes.size());
-    if (error) {
+    int error = 0;
+    if (!utReplaceFile::WriteWhole(path, bytes.data(), bytes.size(), &error)) {
+        error = error != 0 ? error : EIO;
         reason = utUtf8ToWide(std::strerror(error));
         return false;
     }
