@@ -229,7 +229,7 @@ int CSimulationForm::GetSimulationQuality()
 namespace {
 bool IsTextureFile(const std::filesystem::path& file)
 {
-    std::wstring ext = file.extension().wstring();
+    std::wstring ext = utWidePath(file.extension());
     for (const wchar_t* known : {L".jpg", L".bmp", L".tif", L".tiff"})
         if (utSameTextNoCase(ext, known))
             return true;
@@ -246,7 +246,7 @@ bool LessNoCase(const std::wstring& a, const std::wstring& b)
 // "01_Wood" shows as "Wood".
 std::wstring GroupName(const std::filesystem::path& folder)
 {
-    std::wstring name = folder.filename().wstring();
+    std::wstring name = utWidePath(folder.filename());
     size_t start = 0;
     while (start < name.size() && (name[start] == L'_' || std::iswdigit(static_cast<wint_t>(name[start]))))
         ++start;
@@ -267,26 +267,26 @@ bool CSimulationForm::LoadTextures(const std::wstring& folderText)
     const std::filesystem::path root = utFsPath(folderText);
     std::vector<std::wstring> folders;
     if (std::filesystem::is_directory(root, ec)) {
-        folders.push_back(root.wstring());
+        folders.push_back(utWidePath(root));
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
             if (it->is_directory(ec))
-                folders.push_back(it->path().wstring());
+                folders.push_back(utWidePath(it->path()));
     }
     std::sort(folders.begin(), folders.end(), LessNoCase);
-    const std::wstring rootName = root.filename().empty() ? root.parent_path().filename().wstring()
-                                                          : root.filename().wstring();
+    const std::wstring rootName = root.filename().empty() ? utWidePath(root.parent_path().filename())
+                                                          : utWidePath(root.filename());
     for (const std::wstring& folder : folders) {
         std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        for (const auto& entry : std::filesystem::directory_iterator(utFsPath(folder), ec))
             if (entry.is_regular_file(ec) && IsTextureFile(entry.path()))
                 files.push_back(entry.path());
         std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-            return LessNoCase(a.filename().wstring(), b.filename().wstring());
+            return LessNoCase(utWidePath(a.filename()), utWidePath(b.filename()));
         });
         if (files.empty())
             continue;
-        const std::wstring group = GroupName(folder);
+        const std::wstring group = GroupName(utFsPath(folder));
         std::wstring indent;
         if (!utSameTextNoCase(group, rootName)) {
             names.push_back(group);
@@ -294,8 +294,8 @@ bool CSimulationForm::LoadTextures(const std::wstring& folderText)
             indent = L"   ";
         }
         for (const auto& file : files) {
-            names.push_back(indent + file.stem().wstring());
-            paths.push_back(file.wstring());
+            names.push_back(indent + utWidePath(file.stem()));
+            paths.push_back(utWidePath(file));
         }
     }
     SetMaterialNames(std::move(names));

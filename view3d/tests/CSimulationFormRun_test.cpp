@@ -32,6 +32,7 @@
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathDepthData.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/utFilePaths.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utByteGrid.h"
@@ -244,6 +245,13 @@ TEST(CSimulationFormMaterials, TheListFollowsTheTextureFolder)
     Load(bytes);
     EXPECT_EQ(CSimulationForm::Settings().defaultMaterialIndex, 3);
     EXPECT_TRUE(boxes.Shown().empty());
+
+    // Names with letters beyond ASCII are listed as they are, whatever the program's locale.
+    fs::remove_all(root);
+    Touch(root / "02_H\xc3\xb6lzer" / "Eiche_\xc3\xa4lt.jpg");
+    ASSERT_TRUE(CSimulationForm::LoadTextures(utWidePath(root)));
+    EXPECT_EQ(CSimulationForm::GetMaterialNames(),
+              (std::vector<std::wstring>{L"Material colour", L"H\u00f6lzer", L"   Eiche_\u00e4lt"}));
 
     // Only a picture of a kind not listed: the message names the folder; the plain colour serves.
     fs::remove_all(root);
