@@ -2,8 +2,6 @@
 // forms and the command-line job runner both call these, so a job cuts the same whichever of
 // them set it up. Lengths are in the job's units (metric: millimetres) unless said otherwise.
 #pragma once
-#include <functional>
-#include <string>
 
 class mcPocketParameterData;
 class mcProfileParameterData;
@@ -12,17 +10,6 @@ class mcToolData;
 class mcToolpathDepthData;
 struct ProfileRecords;
 class mcSequencingData;
-
-// The kinds whose forms propose a toolpath name from a counter of their own ("Pocket 1").
-enum class ToolpathNameKind { Profile, Pocket, Drilling, QuickEngrave, Count };
-
-// The first free name of the pattern (string patternId, "%d" for the number) from the kind's
-// counter, which stays on the number proposed; empty when the numbers up to 99 are all taken.
-// used: whether the job already has a toolpath of that name.
-std::wstring ProposeToolpathName(ToolpathNameKind kind, unsigned patternId,
-                                 const std::function<bool(const std::wstring&)>& used);
-// The counter from 1 again (a new job).
-void ResetToolpathNameCounter(ToolpathNameKind kind);
 
 // The profile's passes from the record's start and cut depths and the tool's stepdown in the
 // job's units (none: no stepdown).

@@ -62,6 +62,7 @@ struct Case {
     std::string lines;         // the section's settings in the job file
     int passes = 0;            // the passes the profile cuts in, when checked
     double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
+    int profileMode = 0;       // the profile form's mode: a plain profile, or an inlay mode
 };
 
 // The program run with the arguments; its exit status, its errors in err.
@@ -171,7 +172,7 @@ protected:
                     tool->GetToolData().SetStepdown(c.toolStepdown);
                     return tool;
                 });
-            uiProfileMachineForm form(doc, nullptr, 0);
+            uiProfileMachineForm form(doc, nullptr, c.profileMode);
             form.Open();
             EXPECT_TRUE(form.SelectTool(nullptr));
             uiProfileFormFields fields = form.GetFields();
@@ -277,6 +278,8 @@ private:
     std::wstring m_profile;
 };
 
+class TwoRoadsInlay : public TwoRoads {};
+
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
 {
     const Case& c = GetParam();
@@ -362,12 +365,45 @@ const Case kCases[] = {
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
 };
 
+// The inlay modes, which a toolpath of that mode opens the form in: each cuts on its own side with
+// an end mill and is named after its mode, whichever road it took.
+const Case kInlayCases[] = {
+    {"inlay", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) { f.cutDepth = 3; }, {}, {}, 0, 0, false, "mode = inlay\ncut depth = 3\n", 0, 0, 1},
+    {"stepped_inlay", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 4;
+         f.inlayStepDepth = 1.5;
+         f.inlayStepWidth = 0.5;
+     },
+     {}, {}, 0, 0, false, "mode = stepped inlay\ncut depth = 4\ninlay step depth = 1.5\ninlay step width = 0.5\n", 0, 0,
+     2},
+    {"inlay_pocket", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) { f.cutDepth = 3; }, {}, {}, 0, 0, false, "mode = inlay pocket\ncut depth = 3\n", 0, 0,
+     3},
+};
+
+TEST_P(TwoRoadsInlay, TheInlayModesWriteTheSameGCodeAndNameThroughTheFormAndTheJobFile)
+{
+    const Case& c = GetParam();
+    const std::string output = std::string(c.name) + ".ngc";
+    const std::string forms = ThroughTheForms(c, out() / output);
+    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
+    ASSERT_FALSE(forms.empty());
+    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    // The name the mode's form proposes goes into the G-code's comments.
+    const char* names[] = {"", "Inlay Profile 1", "Stepped Inlay Profile 1", "Inlay Pocket Profile 1"};
+    EXPECT_NE(runner.find(names[c.profileMode]), std::string::npos) << runner.substr(0, 400);
+}
+
 void PrintTo(const Case& c, std::ostream* out)
 {
     *out << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoads, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, TwoRoadsInlay, ::testing::ValuesIn(kInlayCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
