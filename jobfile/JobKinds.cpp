@@ -17,6 +17,7 @@
 #include "machining/QuickEngraveBuilder.h"
 #include "machining/TwoToolPocketBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpath.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
@@ -176,14 +177,40 @@ bool SettleProfileMode(const Operation& operation, mcProfileParameterData& recor
     return true;
 }
 
+// The tab form places tabs either by number or by spacing, never both: with a spacing they go by
+// distance, and the fewest and most tabs count only then.
+bool SettleTabsByDistance(const Operation& operation, mcTabsData& tabs, std::string& error)
+{
+    const StoredSetting* spacing = Given(operation, "tabsTabDistance");
+    if (spacing && operation.tabsPerVector > 0)
+        return error = "line " + std::to_string(spacing->line) + ": " + spacing->written +
+                       " places the tabs by distance, tabs per vector by number: the tab form takes one of them",
+               false;
+    if (!spacing)
+        for (const char* count : {"tabsMinNumTabs", "tabsMaxNumTabs"})
+            if (const StoredSetting* given = Given(operation, count))
+                return error = "line " + std::to_string(given->line) + ": " + given->written +
+                               " counts only with tabs placed by distance (" + PlainName(operation, "tabsTabDistance") +
+                               ")",
+                       false;
+    tabs.m_autoType = spacing ? 1 : 0;
+    return true;
+}
+
 bool BuildProfile(const KindBuild& build, std::string& error)
 {
     std::unique_ptr<vdContourGroup> vectors(build.vectors);
     ProfileRecords records;
     DefaultSequencing(records.sequencing);
     NewProfileRules(records);
+    // The tabs by number, four on each vector, the first at its start, unless the job says otherwise.
+    records.tabs.m_autoType = 0;
+    records.tabs.m_numTabs = build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4;
+    records.tabs.m_tabAtStart = true;
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
                 records.sequencing))
+        return false;
+    if (!SettleTabsByDistance(build.operation, records.tabs, error))
         return false;
     // The form's ramps are always of one kind.
     records.ramping.m_rampingType = mcRampZigZag;
@@ -196,10 +223,12 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, ProfileNamePattern(mode));
     ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
     records.depths.m_calculated = true;
-    // The tabs placed evenly on each vector, as the tab form places them, the first at its start.
+    // The tabs placed on each vector as the tab form places them.
     ProfileTabPoints tabs;
-    if (records.record.m_useTabs)
-        tabs.AddEvenlySpaced(*vectors, build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4, true);
+    if (records.record.m_useTabs) {
+        const TabPlacement placement = SettleTabPlacement(records.tabs);
+        tabs.AddPlaced(*vectors, placement.spacing, placement.fewest, placement.most, placement.firstAtStart);
+    }
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;
@@ -373,6 +402,10 @@ constexpr PlainKey kProfileKeys[] = {
     {"tabs", "_ppdUseTabs", kYesNo},
     {"tab length", "_ppdTabLength"},
     {"tab thickness", "_ppdTabThickness"},
+    {"tab spacing", "tabsTabDistance"},
+    {"fewest tabs", "tabsMinNumTabs"},
+    {"most tabs", "tabsMaxNumTabs"},
+    {"tab at start", "tabsTabAtStart", kYesNo},
     {"ramp", "_mcrdDoRamping", kYesNo},
     {"ramp distance", "_mcrdRampingDistance"},
     {"inlay step depth", "_ppdInlayStepDepth"},

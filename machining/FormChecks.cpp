@@ -7,8 +7,10 @@
 #include "machining/ProfileBuilder.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcTabsData.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
+#include "tools/mcValueRanges.h"
 #include "util/utStringTable.h"
 
 namespace {
@@ -188,4 +190,21 @@ FormRefusal CheckDrillingForm(const mcTool* tool)
 FormRefusal CheckQuickEngraveForm(const mcTool* tool)
 {
     return CheckTool(tool, QuickEngraveToolKinds());
+}
+
+TabPlacement SettleTabPlacement(const mcTabsData& tabs)
+{
+    constexpr int most = mcValueRanges::kMostTabsPerVector;
+    TabPlacement placement;
+    placement.firstAtStart = tabs.m_tabAtStart;
+    if (tabs.m_autoType == 0 || !(tabs.m_tabDistance > 0.0)) {
+        placement.fewest = placement.most = std::clamp(tabs.m_numTabs, 1, most);
+        return placement;
+    }
+    placement.spacing = tabs.m_tabDistance;
+    placement.fewest = std::max(tabs.m_minNumTabs, 0);
+    placement.most = std::max(std::min(tabs.m_maxNumTabs, most), placement.fewest);
+    if (placement.most <= 0)
+        placement.most = 1;
+    return placement;
 }

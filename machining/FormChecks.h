@@ -10,6 +10,7 @@
 
 class mcPocketParameterData;
 class mcProfileParameterData;
+class mcTabsData;
 class mcTool;
 
 // The tool kinds (mcToolType) each form's tool chooser offers, in the order it lists them.
@@ -87,3 +88,13 @@ FormRefusal CheckPocketForm(const mcPocketParameterData& record, const mcTool* t
                             std::wstring& warning);
 FormRefusal CheckDrillingForm(const mcTool* tool);
 FormRefusal CheckQuickEngraveForm(const mcTool* tool);
+
+// How the tab form places tabs on each vector from its settings (its Add Tabs): a number of them
+// (spacing 0, fewest = most = the number, 1 to 100), or one every spacing along the vector, at
+// least fewest (from 0) and at most most (up to 100, never below fewest, at least 1).
+struct TabPlacement {
+    double spacing = 0.0;
+    int fewest = 1, most = 1;
+    bool firstAtStart = true;
+};
+TabPlacement SettleTabPlacement(const mcTabsData& tabs);

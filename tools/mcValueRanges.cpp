@@ -55,6 +55,9 @@ const std::vector<mcValueRange>& mcValueRanges::All()
         {"inlay step depth", R::Length, kFinestStepMm, size, true},
         {"inlay step width", R::Length, kFinestStepMm, size, true},
         {"fill stepover", R::Length, kFinestStepMm, size, true, true},
+        {"tab spacing", R::Length, kFinestStepMm, size, true},
+        {"fewest tabs", R::Count, 0.0, kMostTabsPerVector, true},
+        {"most tabs", R::Count, 0.0, kMostTabsPerVector, true},
     };
     return ranges;
 }

@@ -297,6 +297,11 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
         {profile + "mode = inlay\ninlay step depth = 1\n", 10,
          "inlay step depth = 1 is a setting of the stepped inlay only (mode = stepped inlay)"},
         {profile + "mode = stepped inlay\ninlay step depth = 1\ninlay step width = 1\n", 0, ""},
+        // The tab form places tabs by number or by spacing, and counts the fewest and most only by spacing.
+        {profile + "tabs = yes\ntabs per vector = 3\ntab spacing = 100\n", 11,
+         "tab spacing = 100 places the tabs by distance, tabs per vector by number"},
+        {profile + "tabs = yes\nmost tabs = 3\n", 10, "most tabs = 3 counts only with tabs placed by distance (tab spacing)"},
+        {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 101\n", 11, "fewest tabs takes a whole number from 0 to 100"},
         {profile + "mode = inlay pocket\nside = inside\n", 0, ""},
         {twoTools + "clearance tool = End Mill (6 mm)\nclearance tool stepdown = 1\nramp = yes\nramp distance = 5\n"
                     "direction = conventional\nkeep order = yes\n",

@@ -63,6 +63,7 @@ struct Case {
     int passes = 0;            // the passes the profile cuts in, when checked
     double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
     int profileMode = 0;       // the profile form's mode: a plain profile, or an inlay mode
+    double tabSpacing = 0;     // tabs placed by the tab form one every so far, 2 to 8 a vector, 0 for none
 };
 
 // The program run with the arguments; its exit status, its errors in err.
@@ -158,11 +159,18 @@ protected:
         mcToolpath* made = nullptr;
         switch (c.kind) {
         case Kind::Profile: {
-            if (c.tabs > 0) {
+            if (c.tabs > 0 || c.tabSpacing > 0) {
                 uiTabForm tabs(doc, nullptr);
                 tabs.Open();
                 uiTabFormFields fields;
                 fields.number = c.tabs;
+                if (c.tabSpacing > 0) {
+                    fields.placement = 1;
+                    fields.distance = c.tabSpacing;
+                    fields.minimum = 2;
+                    fields.maximum = 8;
+                    fields.tabAtStart = false;
+                }
                 tabs.SetFields(fields);
                 EXPECT_TRUE(tabs.AddTabs());
             }
@@ -363,6 +371,19 @@ const Case kCases[] = {
      {}, {}, 0, 0, false, "cut depth = 0.75\nside = inside\nstepdown = 0.25\n", 3, 6.35},
     {"inch_pocket", false, "Window", Kind::Pocket, L"End Mill (1/4 inch)", nullptr, {},
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
+    // Tabs by distance: the outline's 2000 mm at 300 rounds to 7 tabs, the first half a spacing in.
+    {"profile_tabs_by_spacing", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 18;
+         f.profileType = 0;
+         f.useTabs = true;
+         f.tabLength = 10;
+         f.tabThickness = 3;
+     },
+     {}, {}, 0, 0, false,
+     "cut depth = 18\nside = outside\ntabs = yes\ntab length = 10\ntab thickness = 3\ntab spacing = 300\n"
+     "fewest tabs = 2\nmost tabs = 8\ntab at start = no\n",
+     0, 0, 0, 300},
 };
 
 // The inlay modes, which a toolpath of that mode opens the form in: each cuts on its own side with
