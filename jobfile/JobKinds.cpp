@@ -155,24 +155,35 @@ bool Accepted(const KindBuild& build, const FormRefusal& refusal, const std::str
     return false;
 }
 
+// False with "line N: key = value why" for the first of the stored keys the operation gives: a
+// field its form hides with the other settings given.
+bool NoneGiven(const Operation& operation, std::initializer_list<const char*> keys, const std::string& why,
+               std::string& error)
+{
+    for (const char* key : keys)
+        if (const StoredSetting* given = Given(operation, key))
+            return error = "line " + std::to_string(given->line) + ": " + given->written + " " + why, false;
+    return true;
+}
+
 // The rules of the profile's mode (an inlay mode cuts on its own side), refusing what its form does
 // not show in that mode: another side, or the stepped inlay's step in any other mode.
 bool SettleProfileMode(const Operation& operation, mcProfileParameterData& record, std::string& error)
 {
     const int side = ProfileModeSide(record.m_profileMode);
     const StoredSetting* mode = Given(operation, "_ppdProfileMode");
-    if (const StoredSetting* given = Given(operation, "_ppdProfileType"); given && side >= 0 && record.m_type != side)
-        return error = "line " + std::to_string(given->line) + ": " + given->written + " cannot be set with " +
-                       (mode ? mode->written : std::string("this mode")) + ": an inlay profile cuts " +
-                       (side == 0 ? "outside" : "inside") + ", as its form does",
-               false;
-    if (record.m_profileMode != 2)
-        for (const char* step : {"_ppdInlayStepDepth", "_ppdInlayStepWidth"})
-            if (const StoredSetting* given = Given(operation, step))
-                return error = "line " + std::to_string(given->line) + ": " + given->written +
-                               " is a setting of the stepped inlay only (" + PlainName(operation, "_ppdProfileMode") +
-                               " = stepped inlay)",
-                       false;
+    if (side >= 0 && record.m_type != side &&
+        !NoneGiven(operation, {"_ppdProfileType"},
+                   "cannot be set with " + (mode ? mode->written : std::string("this mode")) +
+                       ": an inlay profile cuts " + (side == 0 ? "outside" : "inside") + ", as its form does",
+                   error))
+        return false;
+    if (record.m_profileMode != 2 &&
+        !NoneGiven(operation, {"_ppdInlayStepDepth", "_ppdInlayStepWidth"},
+                   "is a setting of the stepped inlay only (" + PlainName(operation, "_ppdProfileMode") +
+                       " = stepped inlay)",
+                   error))
+        return false;
     ApplyProfileModeRules(record);
     return true;
 }
@@ -181,18 +192,16 @@ bool SettleProfileMode(const Operation& operation, mcProfileParameterData& recor
 // distance, and the fewest and most tabs count only then.
 bool SettleTabsByDistance(const Operation& operation, mcTabsData& tabs, std::string& error)
 {
-    const StoredSetting* spacing = Given(operation, "tabsTabDistance");
-    if (spacing && operation.tabsPerVector > 0)
-        return error = "line " + std::to_string(spacing->line) + ": " + spacing->written +
-                       " places the tabs by distance, tabs per vector by number: the tab form takes one of them",
-               false;
-    if (!spacing)
-        for (const char* count : {"tabsMinNumTabs", "tabsMaxNumTabs"})
-            if (const StoredSetting* given = Given(operation, count))
-                return error = "line " + std::to_string(given->line) + ": " + given->written +
-                               " counts only with tabs placed by distance (" + PlainName(operation, "tabsTabDistance") +
-                               ")",
-                       false;
+    const bool spacing = Given(operation, "tabsTabDistance") != nullptr;
+    if (operation.tabsPerVector > 0 &&
+        !NoneGiven(operation, {"tabsTabDistance"},
+                   "places the tabs by distance, tabs per vector by number: the tab form takes one of them", error))
+        return false;
+    if (!spacing && !NoneGiven(operation, {"tabsMinNumTabs", "tabsMaxNumTabs"},
+                               "counts only with tabs placed by distance (" +
+                                   PlainName(operation, "tabsTabDistance") + ")",
+                               error))
+        return false;
     tabs.m_autoType = spacing ? 1 : 0;
     return true;
 }

@@ -91,6 +91,30 @@ std::string LastLine(const std::string& err)
     return ::testing::AssertionSuccess();
 }
 
+// Each crafted job (its text, the line it is refused at with the reason, or 0 when it builds into
+// finite G-code) run in a folder of its own within the time limit: refused as it says and the folder
+// left as it was, or built.
+template <class Cases>
+void ExpectEach(const Cases& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        JobFolder folder(c.job);
+        const auto before = Contents(folder.folder.Path());
+        const auto started = std::chrono::steady_clock::now();
+        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
+        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
+        if (c.line == 0) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(FiniteGCode(FileBytes(folder.folder.Path() / "sign_1.ngc")));
+            continue;
+        }
+        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
+        EXPECT_EQ(Contents(folder.folder.Path()), before);
+    }
+}
+
 TEST(JobRefusals, AnOutputThatWouldLoseAFileIsRefusedAndTheFolderKept)
 {
     const std::string drill = kHead + kDrill;  // its output's line is 9
@@ -219,22 +243,7 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {"", 1, "the job file is empty"},
         {"# only a comment\n\n", 1, "the job file is empty"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.job);
-        JobFolder folder(c.job);
-        const auto before = Contents(folder.folder.Path());
-        const auto started = std::chrono::steady_clock::now();
-        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
-        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
-        if (c.line == 0) {
-            ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(FiniteGCode(FileBytes(folder.folder.Path() / "sign_1.ngc")));
-            continue;
-        }
-        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
-        EXPECT_EQ(Contents(folder.folder.Path()), before);
-    }
+    ExpectEach(cases);
 }
 
 // A job file says only what a form can: a key the toolpath stores that no form shows, a value a
@@ -309,20 +318,7 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
         {engrave + "engrave = fill\nstrategy = raster\nraster angle = 30\ncross hatch = yes\nfill stepover = 0.5\n", 0,
          ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.job);
-        JobFolder folder(c.job);
-        const auto before = Contents(folder.folder.Path());
-        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
-        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
-        if (c.line == 0) {
-            ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(FiniteGCode(FileBytes(folder.folder.Path() / "sign_1.ngc")));
-            continue;
-        }
-        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
-        EXPECT_EQ(Contents(folder.folder.Path()), before);
-    }
+    ExpectEach(cases);
 }
 
 // A drawing that is no DXF file is refused at the drawing's line before anything waits on it or

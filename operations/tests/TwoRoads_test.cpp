@@ -282,6 +282,17 @@ protected:
         return written;
     }
 
+    // The case through both: the job file's G-code, which must be the forms' byte for byte.
+    std::string BothRoads(const Case& c)
+    {
+        const std::string output = std::string(c.name) + ".ngc";
+        const std::string forms = ThroughTheForms(c, out() / output);
+        const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
+        EXPECT_FALSE(forms.empty());
+        EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+        return runner;
+    }
+
 private:
     std::wstring m_profile;
 };
@@ -291,11 +302,7 @@ class TwoRoadsInlay : public TwoRoads {};
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
 {
     const Case& c = GetParam();
-    const std::string output = std::string(c.name) + ".ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    const std::string runner = BothRoads(c);
     if (c.passes > 0) {
         // Each pass at most the tool's stepdown deep: the distinct depths the tool cuts at.
         std::set<std::string> depths;
@@ -305,6 +312,16 @@ TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
                 depths.insert(line.substr(line.find("Z-")));
         EXPECT_EQ(static_cast<int>(depths.size()), c.passes) << runner;
     }
+}
+
+// The outline cut through outside, with tabs 10 long and 3 thick.
+void OutsideWithTabs(uiProfileFormFields& f)
+{
+    f.cutDepth = 18;
+    f.profileType = 0;
+    f.useTabs = true;
+    f.tabLength = 10;
+    f.tabThickness = 3;
 }
 
 const Case kCases[] = {
@@ -320,13 +337,7 @@ const Case kCases[] = {
     {"pocket_two_tools", true, "Letter", Kind::Pocket, L"V-Bit (90\u00b0 12 mm)", L"End Mill (6 mm)", {},
      [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
     {"profile_outside_tabs", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
-     [](uiProfileFormFields& f) {
-         f.cutDepth = 18;
-         f.profileType = 0;
-         f.useTabs = true;
-         f.tabLength = 10;
-         f.tabThickness = 3;
-     },
+     &OutsideWithTabs,
      {}, {}, 4, 0, false, "cut depth = 18\nside = outside\ntab length = 10\ntab thickness = 3\n"},
     {"profile_inside", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
      [](uiProfileFormFields& f) {
@@ -373,13 +384,7 @@ const Case kCases[] = {
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
     // Tabs by distance: the outline's 2000 mm at 300 rounds to 7 tabs, the first half a spacing in.
     {"profile_tabs_by_spacing", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
-     [](uiProfileFormFields& f) {
-         f.cutDepth = 18;
-         f.profileType = 0;
-         f.useTabs = true;
-         f.tabLength = 10;
-         f.tabThickness = 3;
-     },
+     &OutsideWithTabs,
      {}, {}, 0, 0, false,
      "cut depth = 18\nside = outside\ntabs = yes\ntab length = 10\ntab thickness = 3\ntab spacing = 300\n"
      "fewest tabs = 2\nmost tabs = 8\ntab at start = no\n",
@@ -407,11 +412,7 @@ const Case kInlayCases[] = {
 TEST_P(TwoRoadsInlay, TheInlayModesWriteTheSameGCodeAndNameThroughTheFormAndTheJobFile)
 {
     const Case& c = GetParam();
-    const std::string output = std::string(c.name) + ".ngc";
-    const std::string forms = ThroughTheForms(c, out() / output);
-    const std::string runner = ThroughTheJobFile(c, folder.Path() / "runner", output);
-    ASSERT_FALSE(forms.empty());
-    EXPECT_TRUE(forms == runner) << FirstDifference(forms, runner);
+    const std::string runner = BothRoads(c);
     // The name the mode's form proposes goes into the G-code's comments.
     const char* names[] = {"", "Inlay Profile 1", "Stepped Inlay Profile 1", "Inlay Pocket Profile 1"};
     EXPECT_NE(runner.find(names[c.profileMode]), std::string::npos) << runner.substr(0, 400);
