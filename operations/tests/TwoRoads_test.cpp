@@ -382,6 +382,44 @@ const Case kCases[] = {
      {}, {}, 0, 0, false, "cut depth = 0.75\nside = inside\nstepdown = 0.25\n", 3, 6.35},
     {"inch_pocket", false, "Window", Kind::Pocket, L"End Mill (1/4 inch)", nullptr, {},
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
+    // The forms' other fields, each by its plain key.
+    {"profile_ramp_conventional", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 6;
+         f.profileType = 0;
+         f.cutDirection = 1;
+         f.ramping = true;
+         f.rampDistance = 20;
+         f.keepStartPoints = false;
+     },
+     {}, {}, 0, 0, false,
+     "cut depth = 6\nside = outside\ndirection = conventional\nramp = yes\nramp distance = 20\n"
+     "keep start points = no\n"},
+    {"pocket_raster_ramp", true, "Letter", Kind::Pocket, L"End Mill (6 mm)", nullptr, {},
+     [](PocketFormValues& v) {
+         v.cutDepth = 3;
+         v.raster = true;
+         v.rasterAngle = 30;
+         v.profileType = 2;
+         v.ramping = true;
+         v.rampDistance = 10;
+         v.cutDirection = 1;
+     },
+     {}, 0, 0, false,
+     "cut depth = 3\nstrategy = raster\nraster angle = 30\nboundary pass = last\nramp = yes\nramp distance = 10\n"
+     "direction = conventional\n"},
+    {"quick_engrave_cross_hatch", true, "Letter", Kind::QuickEngrave, L"End Mill (3 mm)", nullptr, {}, {},
+     [](uiQuickEngraveDialog::Values& v) {
+         v.cutDepth = 0.5;
+         v.outline = false;
+         v.rasterFill = true;
+         v.rasterAngle = 30;
+         v.secondRaster = true;
+         v.stepover = 0.8;
+     },
+     0, 0, false,
+     "cut depth = 0.5\nengrave = fill\nstrategy = raster\nraster angle = 30\ncross hatch = yes\n"
+     "fill stepover = 0.8\n"},
     // Tabs by distance: the outline's 2000 mm at 300 rounds to 7 tabs, the first half a spacing in.
     {"profile_tabs_by_spacing", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
      &OutsideWithTabs,
