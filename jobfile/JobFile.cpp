@@ -56,7 +56,8 @@ std::string PlainNames(const Operation& operation)
 {
     std::vector<std::string> names = {"layer", "tool", "output", "stepdown", "stepover", "feed rate", "plunge rate"};
     if (operation.kind->kind == mcOperationKind::Profile)
-        names.push_back("tabs per vector");
+        for (const char* name : {"tabs per vector", "passes"})
+            names.push_back(name);
     if (operation.kind->kind == mcOperationKind::Pocket)
         for (const char* name : {"clearance tool", "clearance tool stepdown", "clearance tool stepover",
                                  "clearance tool feed rate", "clearance tool plunge rate"})
@@ -338,13 +339,18 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             if (!ToDouble(value, target) || target <= 0.0)
                 return error = where + key + " takes a number above 0", false;
             pending.push_back({number, key, mcValueRanges::Find(SettingName(nullptr, key)), target});
-        } else if (plain == "tabs per vector" && operation.kind->kind == mcOperationKind::Profile) {
-            double tabs = 0.0;
-            const mcValueRange& range = *mcValueRanges::Find("tabs per vector");
+        } else if ((plain == "passes" || plain == "tabs per vector") &&
+                   operation.kind->kind == mcOperationKind::Profile) {
+            double count = 0.0;
             std::string reason;
-            if (!ToDouble(value, tabs) || !mcValueRanges::Check(range, tabs, job.metric, reason))
+            if (!ToDouble(value, count) || !mcValueRanges::Check(*mcValueRanges::Find(plain), count, job.metric, reason))
                 return error = where + key + " " + (reason.empty() ? "takes a whole number from 1" : reason), false;
-            operation.tabsPerVector = static_cast<int>(tabs);
+            if (plain == "passes") {
+                operation.equalPasses = static_cast<int>(count);
+                operation.equalPassesLine = number;
+            } else {
+                operation.tabsPerVector = static_cast<int>(count);
+            }
         } else if (!PlainKeyOf(operation, key)) {
             // A key its form does not show (the units or version its toolpath stores, a tolerance)
             // is no setting a person makes.

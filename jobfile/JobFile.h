@@ -64,6 +64,8 @@ struct Operation {
     double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
     double feedRate = 0.0, plungeRate = 0.0;  // 0 keeps the tool's own
     int tabsPerVector = 0;  // profile: tabs placed evenly on each vector, the first at its start
+    int equalPasses = 0;    // profile: the pass depth editor's N equal passes, 0 for the tool's stepdown
+    int equalPassesLine = 0;
     std::vector<StoredSetting> settings;  // stored keys, the plain ones already translated
 };
 

@@ -206,6 +206,26 @@ bool SettleTabsByDistance(const Operation& operation, mcTabsData& tabs, std::str
     return true;
 }
 
+// The pass depth editor's settings: N equal passes or the tool's stepdown kept, never both (its
+// equal passes clear the keep); a last pass thinner than the cut.
+bool SettlePassSettings(const Operation& operation, const mcProfileParameterData& record, mcToolpathDepthData& depths,
+                        std::string& error)
+{
+    if (operation.equalPasses > 0 && depths.m_keepToolStepdown &&
+        !NoneGiven(operation, {"_mctddKeepToolStepdown"},
+                   "and passes (line " + std::to_string(operation.equalPassesLine) +
+                       ") are two ways to pass: the pass depth editor takes one of them",
+                   error))
+        return false;
+    if (Given(operation, "_mctddLastPassThickness")) {
+        depths.m_useLastPassThickness = true;
+        if (!(depths.m_lastPassThickness < record.m_cutDepth) &&
+            !NoneGiven(operation, {"_mctddLastPassThickness"}, "is not less than the cut depth", error))
+            return false;
+    }
+    return true;
+}
+
 bool BuildProfile(const KindBuild& build, std::string& error)
 {
     std::unique_ptr<vdContourGroup> vectors(build.vectors);
@@ -217,9 +237,10 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     records.tabs.m_numTabs = build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4;
     records.tabs.m_tabAtStart = true;
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
-                records.sequencing))
+                records.sequencing, records.depths))
         return false;
-    if (!SettleTabsByDistance(build.operation, records.tabs, error))
+    if (!SettleTabsByDistance(build.operation, records.tabs, error) ||
+        !SettlePassSettings(build.operation, records.record, records.depths, error))
         return false;
     // The form's ramps are always of one kind.
     records.ramping.m_rampingType = mcRampZigZag;
@@ -231,6 +252,13 @@ bool BuildProfile(const KindBuild& build, std::string& error)
         return false;
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, ProfileNamePattern(mode));
     ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
+    if (build.operation.equalPasses > 0) {
+        const mcToolpathDepthData& depths = records.depths;
+        records.depths.m_depths.Clear();
+        for (double depth : EqualPassDepths(records.record.m_cutDepth, build.operation.equalPasses,
+                                            depths.m_useLastPassThickness ? depths.m_lastPassThickness : 0.0))
+            records.depths.m_depths.AddDepth(depth);
+    }
     records.depths.m_calculated = true;
     // The tabs placed on each vector as the tab form places them.
     ProfileTabPoints tabs;
@@ -419,6 +447,8 @@ constexpr PlainKey kProfileKeys[] = {
     {"ramp distance", "_mcrdRampingDistance"},
     {"inlay step depth", "_ppdInlayStepDepth"},
     {"inlay step width", "_ppdInlayStepWidth"},
+    {"keep tool stepdown", "_mctddKeepToolStepdown", kYesNo},
+    {"last pass thickness", "_mctddLastPassThickness"},
 };
 constexpr PlainKey kPocketKeys[] = {
     {"name", "_pkpdToolpathName"},

@@ -36,6 +36,26 @@ void ProfilePassDepths(mcToolpathDepthData& depths, const mcProfileParameterData
     depths.CalculatePasses(record.m_cutDepth, tool ? static_cast<double>(tool->GetStepdown(metric)) : 0.0);
 }
 
+std::vector<double> EqualPassDepths(double total, int count, double lastPassThickness)
+{
+    if (count <= 0)
+        count = 1;
+    const bool lastPass = lastPassThickness > 0.0 && lastPassThickness < total;
+    double step = total / count;
+    int steps = count;
+    if (lastPass) {
+        steps = count - 1;
+        step = count == 1 ? 0.0 : (total - lastPassThickness) / (count - 1);
+    }
+    std::vector<double> passes;
+    for (int i = 1; i < steps; ++i)
+        passes.push_back(step * i);
+    if (lastPass)
+        passes.push_back(total - lastPassThickness);
+    passes.push_back(total);
+    return passes;
+}
+
 void NewProfileRules(ProfileRecords& records)
 {
     mcProfileParameterData& r = records.record;

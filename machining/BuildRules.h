@@ -2,6 +2,7 @@
 // forms and the command-line job runner both call these, so a job cuts the same whichever of
 // them set it up. Lengths are in the job's units (metric: millimetres) unless said otherwise.
 #pragma once
+#include <vector>
 
 class mcPocketParameterData;
 class mcProfileParameterData;
@@ -15,6 +16,10 @@ class mcSequencingData;
 // job's units (none: no stepdown).
 void ProfilePassDepths(mcToolpathDepthData& depths, const mcProfileParameterData& record, const mcTool* tool,
                        bool metric);
+// The pass depth editor's N equal passes of a cut total deep, measured from the start depth (N <= 0
+// counts as 1); with a last-pass thickness (0 < thickness < total) the last of the N passes is that
+// thick and the others share the rest (two passes when N is 1).
+std::vector<double> EqualPassDepths(double total, int count, double lastPassThickness);
 // A new profile keeps its vectors' start points, and starts without allowance, leads, ramps,
 // tabs or sharpened corners.
 void NewProfileRules(ProfileRecords& records);

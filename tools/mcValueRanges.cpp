@@ -56,6 +56,8 @@ const std::vector<mcValueRange>& mcValueRanges::All()
         {"inlay step width", R::Length, kFinestStepMm, size, true},
         {"fill stepover", R::Length, kFinestStepMm, size, true, true},
         {"tab spacing", R::Length, kFinestStepMm, size, true},
+        {"passes", R::Count, 1.0, kMostEqualPasses, true},
+        {"last pass thickness", R::Length, kFinestStepMm, size, true},
         {"fewest tabs", R::Count, 0.0, kMostTabsPerVector, true},
         {"most tabs", R::Count, 0.0, kMostTabsPerVector, true},
     };

@@ -312,6 +312,11 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
         {profile + "tabs = yes\nmost tabs = 3\n", 10, "most tabs = 3 counts only with tabs placed by distance (tab spacing)"},
         {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 101\n", 11, "fewest tabs takes a whole number from 0 to 100"},
         {profile + "mode = inlay pocket\nside = inside\n", 0, ""},
+        // The pass depth editor's equal passes or the tool's stepdown kept, a last pass thinner than the cut.
+        {profile + "passes = 3\nkeep tool stepdown = yes\n", 10,
+         "keep tool stepdown = yes and passes (line 9) are two ways to pass"},
+        {profile + "last pass thickness = 3\n", 9, "last pass thickness = 3 is not less than the cut depth"},
+        {profile + "passes = 1000\n", 9, "passes takes a whole number from 1 to 999"},
         {twoTools + "clearance tool = End Mill (6 mm)\nclearance tool stepdown = 1\nramp = yes\nramp distance = 5\n"
                     "direction = conventional\nkeep order = yes\n",
          0, ""},

@@ -20,6 +20,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/ToolpathSaveForm.h"
 #include "operations/uiDrillForm.h"
+#include "operations/uiPassDepthEditor.h"
 #include "operations/uiPocketMachineForm.h"
 #include "operations/uiProfileMachineForm.h"
 #include "operations/uiQuickEngraveDialog.h"
@@ -64,6 +65,7 @@ struct Case {
     double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
     int profileMode = 0;       // the profile form's mode: a plain profile, or an inlay mode
     double tabSpacing = 0;     // tabs placed by the tab form one every so far, 2 to 8 a vector, 0 for none
+    std::function<void(uiPassDepthEditor&)> passEditor = {};  // what the profile's pass depth editor is given
 };
 
 // The program run with the arguments; its exit status, its errors in err.
@@ -188,6 +190,13 @@ protected:
             c.profile(fields);
             form.SetFields(fields);
             form.OnCutDepthChanged(fields.cutDepth);
+            if (c.passEditor) {
+                double cutDepth = 0.0;
+                const mcTool* tool = form.GetTool(cutDepth);
+                uiPassDepthEditor editor(cutDepth, form.Settings().depths, uiPassDepthEditor::ToolStepdown(tool, c.metric));
+                c.passEditor(editor);
+                editor.WriteBack(form.Settings().depths);
+            }
             EXPECT_NE(form.OnCalculate(), uiProfileMachineForm::CalcRefused);
             break;
         }
@@ -324,6 +333,13 @@ void OutsideWithTabs(uiProfileFormFields& f)
     f.tabThickness = 3;
 }
 
+// The outline cut 10 deep outside, in the passes the pass depth editor makes.
+void OutsideTenDeep(uiProfileFormFields& f)
+{
+    f.cutDepth = 10;
+    f.profileType = 0;
+}
+
 const Case kCases[] = {
     {"pocket_offset", true, "Letter", Kind::Pocket, L"End Mill (6 mm)", nullptr, {},
      [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
@@ -420,6 +436,34 @@ const Case kCases[] = {
      0, 0, false,
      "cut depth = 0.5\nengrave = fill\nstrategy = raster\nraster angle = 30\ncross hatch = yes\n"
      "fill stepover = 0.8\n"},
+    // The pass depth editor's equal passes, last pass and kept stepdown (the 6 mm end mill steps 3 down).
+    {"profile_equal_passes", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\npasses = 5\n", 5, 0, 0, 0,
+     [](uiPassDepthEditor& e) { EXPECT_TRUE(e.MakeEqualPassesFromCount(5)); }},
+    {"profile_equal_passes_last_pass", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\npasses = 3\nlast pass thickness = 0.5\n", 3, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetUseLastPass(true);
+         EXPECT_TRUE(e.ApplyLastPass(0.5));
+         EXPECT_TRUE(e.MakeEqualPassesFromCount(3));
+     }},
+    {"profile_stepdown_last_pass", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\nlast pass thickness = 1\n", 4, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetUseLastPass(true);
+         EXPECT_TRUE(e.ApplyLastPass(1));
+         e.MakePassesFromStepdown();
+     }},
+    {"profile_keep_tool_stepdown", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\nkeep tool stepdown = yes\n", 4, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetKeepToolStepdown(true);
+         e.MakePassesFromStepdown();
+     }},
     // Tabs by distance: the outline's 2000 mm at 300 rounds to 7 tabs, the first half a spacing in.
     {"profile_tabs_by_spacing", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
      &OutsideWithTabs,
