@@ -59,9 +59,12 @@ std::string PlainNames(const Operation& operation)
 {
     std::vector<std::string> names = {"layer", "tool", "output", "stepdown", "stepover", "feed rate", "plunge rate"};
     if (operation.kind->kind == mcOperationKind::Profile)
-        names.push_back("tabs per vector");
+        for (const char* name : {"tabs per vector", "passes"})
+            names.push_back(name);
     if (operation.kind->kind == mcOperationKind::Pocket)
-        names.push_back("clearance tool");
+        for (const char* name : {"clearance tool", "clearance tool stepdown", "clearance tool stepover",
+                                 "clearance tool feed rate", "clearance tool plunge rate"})
+            names.push_back(name);
     for (const PlainKey& key : JobKindOf(operation.kind->kind).plainKeys)
         names.push_back(key.name);
     return Alternatives(names);
@@ -104,10 +107,26 @@ std::string SettingName(const Operation* operation, const std::string& key)
     const std::string plain = Lower(key);
     if (plain.starts_with("tool step"))
         return plain.substr(5);
+    if (plain.starts_with("clearance tool step"))
+        return "clearance " + plain.substr(15);
     if (operation)
         if (const PlainKey* p = PlainKeyOf(*operation, key))
             return p->name;
     return plain;
+}
+
+// The clearance tool's value of the operation a job file names so ("stepdown"), null for none.
+double* ClearanceValueOf(Operation& operation, const std::string& name)
+{
+    if (name == "stepdown")
+        return &operation.clearanceStepdown;
+    if (name == "stepover")
+        return &operation.clearanceStepover;
+    if (name == "feed rate")
+        return &operation.clearanceFeedRate;
+    if (name == "plunge rate")
+        return &operation.clearancePlungeRate;
+    return nullptr;
 }
 
 // A number whose range is checked once the job's units are known.
@@ -118,9 +137,9 @@ struct PendingNumber {
     double value = 0.0;
 };
 
-// A plain setting of the operation's kind translated to its stored key; false with the reason
-// when the value is not one it takes. Not a plain setting: the key as it stands. A number of a
-// plain setting, or of the stored key of one, with a range goes to pending.
+// A plain setting of the operation's kind, or the stored key of one, translated to its stored key
+// and value; false with the reason when the value is not one it takes. A number with a range goes
+// to pending.
 bool Translate(const Operation& operation, const std::string& key, const std::string& value, int line,
                StoredSetting& setting, std::vector<PendingNumber>& pending, std::string& reason)
 {
@@ -135,24 +154,25 @@ bool Translate(const Operation& operation, const std::string& key, const std::st
             }
             pending.push_back({line, key, range, number});
         }
-    for (const PlainKey& plain : JobKindOf(operation.kind->kind).plainKeys) {
-        if (Lower(key) != plain.name)
-            continue;
-        setting.key = plain.stored;
-        if (plain.words.empty())
+    const PlainKey* plain = PlainKeyOf(operation, key);
+    if (!plain)
+        return true;
+    setting.key = plain->stored;
+    if (plain->words.empty())
+        return true;
+    // A stored key takes the values it stands for too ("_ppdUseTabs = 1").
+    const bool stored = Lower(key) != plain->name;
+    std::vector<std::string> words, values;
+    for (const auto& [word, storedValue] : plain->words) {
+        if (Lower(value) == word || (stored && value == storedValue)) {
+            setting.value = storedValue;
             return true;
-        std::vector<std::string> words;
-        for (const auto& [word, stored] : plain.words) {
-            if (Lower(value) == word) {
-                setting.value = stored;
-                return true;
-            }
-            words.push_back(word);
         }
-        reason = key + " is " + Alternatives(words);
-        return false;
+        words.push_back(word);
+        values.push_back(storedValue);
     }
-    return true;
+    reason = key + " is " + Alternatives(words) + (stored ? " (stored as " + Alternatives(values) + ")" : "");
+    return false;
 }
 
 // The next line of text from at, without its end (LF, CR LF or CR); false past the last.
@@ -352,6 +372,14 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
         } else if (plain == "clearance tool" && operation.kind->kind == mcOperationKind::Pocket) {
             operation.clearanceTool = utUtf8ToWide(value);
             operation.clearanceToolLine = number;
+        } else if (plain.starts_with("clearance tool ") && operation.kind->kind == mcOperationKind::Pocket &&
+                   ClearanceValueOf(operation, plain.substr(15))) {
+            double& target = *ClearanceValueOf(operation, plain.substr(15));
+            if (!ToDouble(value, target) || target <= 0.0)
+                return error = where + key + " takes a number above 0", false;
+            pending.push_back({number, key, mcValueRanges::Find(plain.substr(15)), target});
+            if (operation.clearanceValuesLine == 0)
+                operation.clearanceValuesLine = number;
         } else if (plain == "tool stepdown" || plain == "tool stepover" || plain == "stepdown" || plain == "stepover" ||
                    plain == "feed rate" || plain == "plunge rate") {
             double& target = plain.ends_with("stepdown") ? operation.stepdown
@@ -361,22 +389,23 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             if (!ToDouble(value, target) || target <= 0.0)
                 return error = where + key + " takes a number above 0", false;
             pending.push_back({number, key, mcValueRanges::Find(SettingName(nullptr, key)), target});
-        } else if (plain == "tabs per vector" && operation.kind->kind == mcOperationKind::Profile) {
-            double tabs = 0.0;
-            const mcValueRange& range = *mcValueRanges::Find("tabs per vector");
+        } else if ((plain == "passes" || plain == "tabs per vector") &&
+                   operation.kind->kind == mcOperationKind::Profile) {
+            double count = 0.0;
             std::string reason;
-            if (!ToDouble(value, tabs) || !mcValueRanges::Check(range, tabs, job.metric, reason))
+            if (!ToDouble(value, count) || !mcValueRanges::Check(*mcValueRanges::Find(plain), count, job.metric, reason))
                 return error = where + key + " " + (reason.empty() ? "takes a whole number from 1" : reason), false;
-            operation.tabsPerVector = static_cast<int>(tabs);
-        } else if (key.find(' ') != std::string::npos &&
-                   [&] {
-                       for (const PlainKey& p : JobKindOf(operation.kind->kind).plainKeys)
-                           if (plain == p.name)
-                               return false;
-                       return true;
-                   }()) {
+            if (plain == "passes") {
+                operation.equalPasses = static_cast<int>(count);
+                operation.equalPassesLine = number;
+            } else {
+                operation.tabsPerVector = static_cast<int>(count);
+            }
+        } else if (!PlainKeyOf(operation, key)) {
+            // A key its form does not show (the units or version its toolpath stores, a tolerance)
+            // is no setting a person makes.
             return error = where + "a " + operation.section + " has no setting \"" + Shown(key) + "\" (it takes " +
-                           PlainNames(operation) + ", or the keys its toolpath stores)",
+                           PlainNames(operation) + ", or the keys its toolpath stores them under)",
                    false;
         } else {
             StoredSetting setting;
@@ -384,6 +413,7 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             if (!Translate(operation, key, value, number, setting, pending, reason))
                 return error = where + reason, false;
             setting.line = number;
+            setting.written = key + " = " + value;
             operation.settings.push_back(std::move(setting));
         }
     }
@@ -398,9 +428,13 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
                    false;
     if (job.operations.empty())
         return error = job.Where(number) + "the job has no operation", false;
-    for (const Operation& operation : job.operations)
+    for (const Operation& operation : job.operations) {
         if ((operation.layer.empty() && !operation.allLayers) || operation.toolLine == 0)
             return error = job.Where(operation.line) + "each operation names its layer and tool", false;
+        if (operation.clearanceValuesLine > 0 && operation.clearanceTool.empty())
+            return error = job.Where(operation.clearanceValuesLine) +
+                           "a clearance tool's values are given, but no clearance tool", false;
+    }
     const std::filesystem::path drawing = job.folder / job.drawing;
     if (const std::string problem = DrawingFileProblem(drawing); !problem.empty())
         return error = job.Where(job.drawingLine) + "the drawing " + Shown(job.drawing) + " " + problem, false;

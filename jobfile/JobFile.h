@@ -16,8 +16,8 @@
 //   layer = Outline                      the drawing's layer, or "all"
 //   tool = End Mill (6 mm)               a tool of the tool database by name, or
 //   tool = end mill 6                    a tool by its kind and diameter (when no tool has that name)
-//   cut depth = 18                       plain settings (JobKinds.h lists them) ...
-//   _ppdUseTabs = 1                      ... or the keys the toolpath stores
+//   cut depth = 18                       the form's fields (JobKinds.cpp lists them) ...
+//   _ppdUseTabs = 1                      ... or the keys the toolpath stores those under
 //   output = door_sign_1.ngc             (optional) the G-code file; the job's name and number else
 //
 // Each key is given once; every number is finite and within the range the forms take for it
@@ -38,6 +38,7 @@ namespace jobfile {
 struct StoredSetting {
     std::string key, value;
     int line = 0;
+    std::string written;  // "key = value" as the job file has it, for a message
 };
 
 struct Operation {
@@ -58,9 +59,14 @@ struct Operation {
     int toolLine = 0;
     std::wstring clearanceTool;  // a pocket's second tool, which clears the floor; empty for none
     int clearanceToolLine = 0;
+    // The clearance tool's own values in place of its database's, 0 keeps them.
+    double clearanceStepdown = 0.0, clearanceStepover = 0.0, clearanceFeedRate = 0.0, clearancePlungeRate = 0.0;
+    int clearanceValuesLine = 0;  // the first of them given, 0 for none
     double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
     double feedRate = 0.0, plungeRate = 0.0;  // 0 keeps the tool's own
     int tabsPerVector = 0;  // profile: tabs placed evenly on each vector, the first at its start
+    int equalPasses = 0;    // profile: the pass depth editor's N equal passes, 0 for the tool's stepdown
+    int equalPassesLine = 0;
     std::vector<StoredSetting> settings;  // stored keys, the plain ones already translated
 };
 

@@ -7,14 +7,17 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "jobfile/JobFile.h"
+#include "jobfile/JobToolChecks.h"
 #include "machining/BuildRules.h"
 #include "machining/DrillingBuilder.h"
+#include "machining/FormChecks.h"
 #include "machining/PocketBuilder.h"
 #include "machining/ProfileBuilder.h"
 #include "machining/ProfileTabs.h"
 #include "machining/QuickEngraveBuilder.h"
 #include "machining/TwoToolPocketBuilder.h"
 #include "toolpath/mcDrillParameterData.h"
+#include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpath.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcTool.h"
@@ -28,32 +31,8 @@
 namespace jobfile {
 namespace {
 
-// The stored whole numbers that choose among a few ways (a form offers them as buttons or a
-// list), with the choices there are: a job file gives no other.
-struct Choices {
-    const wchar_t* key;
-    int least, most;
-};
-constexpr Choices kChoices[] = {
-    {L"_ppdProfileType", 0, 2},        // outside, inside, on the vector
-    {L"_ppdCutDirection", 0, 1},       // climb or conventional
-    {L"_ppdProfileMode", 0, 3},        // a plain profile, or one of the inlay modes
-    {L"_ppdNumNoseConePasses", 1, 100},
-    {L"_pkpdCutDirection", 0, 1},
-    {L"_pkpdProfileType", 0, 2},       // the raster's boundary pass: none, first, last
-    {L"_pkpdNumNoseConePasses", 1, 100},
-};
-
-const Choices* ChoicesOf(const std::wstring& key)
-{
-    for (const Choices& choices : kChoices)
-        if (utSameTextNoCase(key, choices.key))
-            return &choices;
-    return nullptr;
-}
-
-// The records of an operation written into one object, so that a stored key can be set by its
-// name whatever record it belongs to.
+// The records of an operation written into one object, so that a setting reaches its record by the
+// key it is stored under (the job file names only the forms' fields: JobFile.cpp translates them).
 struct Keys : utParameterObject {
     // Each setting given the type its key has in the object; false with the first that does not fit.
     bool Apply(const Operation& operation, std::string& error)
@@ -80,10 +59,6 @@ struct Keys : utParameterObject {
             case utParamInt:
                 if (!ToInt(setting.value, whole))
                     return error = where + setting.key + " takes a whole number", false;
-                if (const Choices* choices = ChoicesOf(name); choices && (whole < choices->least || whole > choices->most))
-                    return error = where + setting.key + " takes a whole number from " + std::to_string(choices->least) +
-                                   " to " + std::to_string(choices->most),
-                           false;
                 SetInt(found->GetName(), whole);
                 break;
             case utParamBool:
@@ -145,11 +120,111 @@ void TakeNotices(const BuildNotices& notices, std::vector<std::string>& into)
 void ProposeName(const KindBuild& build, std::wstring& name, ToolpathNameKind kind, unsigned pattern)
 {
     if (name.empty())
-        name = ProposeToolpathName(kind, pattern, build.nameUsed);
+        name = build.names.Propose(kind, pattern, build.nameUsed);
 }
 
-// The names the forms propose, by string id.
-constexpr unsigned kProfileNames = 354, kPocketNames = 353, kDrillingNames = 356, kQuickEngraveNames = 496;
+// The names the drilling and quick engraving forms propose, by string id.
+constexpr unsigned kDrillingNames = 356, kQuickEngraveNames = 496;
+
+// The operation's setting stored under the key, given by its plain name or as stored; null when
+// the job file does not give it.
+const StoredSetting* Given(const Operation& operation, const char* stored)
+{
+    for (const StoredSetting& setting : operation.settings)
+        if (utSameTextNoCase(utUtf8ToWide(setting.key), utUtf8ToWide(stored)))
+            return &setting;
+    return nullptr;
+}
+
+// The plain name of the stored key among the kind's settings, for a message.
+std::string PlainName(const Operation& operation, const char* stored)
+{
+    for (const PlainKey& key : JobKindOf(operation.kind->kind).plainKeys)
+        if (utSameTextNoCase(utUtf8ToWide(key.stored), utUtf8ToWide(stored)))
+            return key.name;
+    return stored;
+}
+
+// False with the refusal in the runner's words when the form would refuse to build.
+bool Accepted(const KindBuild& build, const FormRefusal& refusal, const std::string& what, std::span<const int> kinds,
+              std::string& error)
+{
+    if (!refusal)
+        return true;
+    error = RefusalText(build.operation, refusal, what, kinds);
+    return false;
+}
+
+// False with "line N: key = value why" for the first of the stored keys the operation gives: a
+// field its form hides with the other settings given.
+bool NoneGiven(const Operation& operation, std::initializer_list<const char*> keys, const std::string& why,
+               std::string& error)
+{
+    for (const char* key : keys)
+        if (const StoredSetting* given = Given(operation, key))
+            return error = "line " + std::to_string(given->line) + ": " + given->written + " " + why, false;
+    return true;
+}
+
+// The rules of the profile's mode (an inlay mode cuts on its own side), refusing what its form does
+// not show in that mode: another side, or the stepped inlay's step in any other mode.
+bool SettleProfileMode(const Operation& operation, mcProfileParameterData& record, std::string& error)
+{
+    const int side = ProfileModeSide(record.m_profileMode);
+    const StoredSetting* mode = Given(operation, "_ppdProfileMode");
+    if (side >= 0 && record.m_type != side &&
+        !NoneGiven(operation, {"_ppdProfileType"},
+                   "cannot be set with " + (mode ? mode->written : std::string("this mode")) +
+                       ": an inlay profile cuts " + (side == 0 ? "outside" : "inside") + ", as its form does",
+                   error))
+        return false;
+    if (record.m_profileMode != 2 &&
+        !NoneGiven(operation, {"_ppdInlayStepDepth", "_ppdInlayStepWidth"},
+                   "is a setting of the stepped inlay only (" + PlainName(operation, "_ppdProfileMode") +
+                       " = stepped inlay)",
+                   error))
+        return false;
+    ApplyProfileModeRules(record);
+    return true;
+}
+
+// The tab form places tabs either by number or by spacing, never both: with a spacing they go by
+// distance, and the fewest and most tabs count only then.
+bool SettleTabsByDistance(const Operation& operation, mcTabsData& tabs, std::string& error)
+{
+    const bool spacing = Given(operation, "tabsTabDistance") != nullptr;
+    if (operation.tabsPerVector > 0 &&
+        !NoneGiven(operation, {"tabsTabDistance"},
+                   "places the tabs by distance, tabs per vector by number: the tab form takes one of them", error))
+        return false;
+    if (!spacing && !NoneGiven(operation, {"tabsMinNumTabs", "tabsMaxNumTabs"},
+                               "counts only with tabs placed by distance (" +
+                                   PlainName(operation, "tabsTabDistance") + ")",
+                               error))
+        return false;
+    tabs.m_autoType = spacing ? 1 : 0;
+    return true;
+}
+
+// The pass depth editor's settings: N equal passes or the tool's stepdown kept, never both (its
+// equal passes clear the keep); a last pass thinner than the cut.
+bool SettlePassSettings(const Operation& operation, const mcProfileParameterData& record, mcToolpathDepthData& depths,
+                        std::string& error)
+{
+    if (operation.equalPasses > 0 && depths.m_keepToolStepdown &&
+        !NoneGiven(operation, {"_mctddKeepToolStepdown"},
+                   "and passes (line " + std::to_string(operation.equalPassesLine) +
+                       ") are two ways to pass: the pass depth editor takes one of them",
+                   error))
+        return false;
+    if (Given(operation, "_mctddLastPassThickness")) {
+        depths.m_useLastPassThickness = true;
+        if (!(depths.m_lastPassThickness < record.m_cutDepth) &&
+            !NoneGiven(operation, {"_mctddLastPassThickness"}, "is not less than the cut depth", error))
+            return false;
+    }
+    return true;
+}
 
 bool BuildProfile(const KindBuild& build, std::string& error)
 {
@@ -157,18 +232,40 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     ProfileRecords records;
     DefaultSequencing(records.sequencing);
     NewProfileRules(records);
+    // The tabs by number, four on each vector, the first at its start, unless the job says otherwise.
+    records.tabs.m_autoType = 0;
+    records.tabs.m_numTabs = build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4;
+    records.tabs.m_tabAtStart = true;
     if (!Settle(build.operation, error, records.record, records.tabs, records.ramping, records.leads,
-                records.sequencing))
+                records.sequencing, records.depths))
         return false;
-    if (const unsigned problem = SettleProfileInlayStep(records.record))
-        return error = utWideToUtf8(utGetString(problem)), false;
-    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, kProfileNames);
+    if (!SettleTabsByDistance(build.operation, records.tabs, error) ||
+        !SettlePassSettings(build.operation, records.record, records.depths, error))
+        return false;
+    // The form's ramps are always of one kind.
+    records.ramping.m_rampingType = mcRampZigZag;
+    if (!SettleProfileMode(build.operation, records.record, error))
+        return false;
+    const int mode = records.record.m_profileMode;
+    if (!Accepted(build, CheckProfileForm(records.record, &build.tool), mode == 0 ? "a profile" : "an inlay profile",
+                  ProfileToolKinds(mode), error))
+        return false;
+    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, ProfileNamePattern(mode));
     ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
+    if (build.operation.equalPasses > 0) {
+        const mcToolpathDepthData& depths = records.depths;
+        records.depths.m_depths.Clear();
+        for (double depth : EqualPassDepths(records.record.m_cutDepth, build.operation.equalPasses,
+                                            depths.m_useLastPassThickness ? depths.m_lastPassThickness : 0.0))
+            records.depths.m_depths.AddDepth(depth);
+    }
     records.depths.m_calculated = true;
-    // The tabs placed evenly on each vector, as the tab form places them, the first at its start.
+    // The tabs placed on each vector as the tab form places them.
     ProfileTabPoints tabs;
-    if (records.record.m_useTabs)
-        tabs.AddEvenlySpaced(*vectors, build.operation.tabsPerVector > 0 ? build.operation.tabsPerVector : 4, true);
+    if (records.record.m_useTabs) {
+        const TabPlacement placement = SettleTabPlacement(records.tabs);
+        tabs.AddPlaced(*vectors, placement.spacing, placement.fewest, placement.most, placement.firstAtStart);
+    }
     // The question's default answer is Cancel: a job file cannot answer it, so the cut is refused.
     if (!ProfileMaterialQuestion(build.job, build.tool, records.record).empty())
         return error = "it would cut deeper than the material is thick", false;
@@ -195,7 +292,15 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     records.record.m_useAreaClearTool = build.secondTool != nullptr;
     if (!Settle(build.operation, error, records.record, records.sequencing))
         return false;
-    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Pocket, kPocketNames);
+    PocketSequencing(records.sequencing, records.record, records.record.m_useSelectionOrder);
+    std::wstring warning;
+    const FormRefusal refusal = CheckPocketForm(records.record, &build.tool, build.secondTool, warning);
+    if (!Accepted(build, refusal, "a pocket", refusal.clearanceTool ? ClearanceToolKinds() : PocketToolKinds(), error))
+        return false;
+    if (!warning.empty())
+        build.notices.push_back(utWideToUtf8(warning));
+    ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Pocket,
+                PocketNamePattern(records.record.m_pocketMode));
     PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
     BuildNotices notices;
     std::unique_ptr<vdContourGroup> boundary =
@@ -245,6 +350,8 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
     DefaultSequencing(sequencing);
     if (!Settle(build.operation, error, record, sequencing))
         return false;
+    if (!Accepted(build, CheckDrillingForm(&build.tool), "a drilling", DrillingToolKinds(), error))
+        return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::Drilling, kDrillingNames);
     DrillingResult built = MakeDrillingToolpath({.job = build.job,
                                                  .contours = holes.get(),
@@ -286,6 +393,8 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
     EngraveChoice choice;
     if (!Settle(build.operation, error, record, choice))
         return false;
+    if (!Accepted(build, CheckQuickEngraveForm(&build.tool), "a quick engraving", QuickEngraveToolKinds(), error))
+        return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::QuickEngrave, kQuickEngraveNames);
     // The outline asks its question before it builds, as a profile does; a job file cannot
     // answer it, so the cut is refused.
@@ -306,30 +415,69 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
     return Keep(build, std::move(built.toolpath), error);
 }
 
-// The plain settings of each kind.
+// The fields of each kind's form, by the names a job file gives them and the keys their toolpath
+// stores them under (which a job file may give in their place, with the same check). A field a
+// form does not show has no key here.
 constexpr PlainWord kYesNo[] = {{"yes", "1"}, {"no", "0"}};
 constexpr PlainWord kSides[] = {{"outside", "0"}, {"inside", "1"}, {"on", "2"}};
+constexpr PlainWord kDirections[] = {{"climb", "0"}, {"conventional", "1"}};
+constexpr PlainWord kProfileModes[] = {
+    {"profile", "0"}, {"inlay", "1"}, {"stepped inlay", "2"}, {"inlay pocket", "3"}};
 constexpr PlainWord kStrategies[] = {{"offset", "0"}, {"raster", "1"}};
+constexpr PlainWord kBoundaryPasses[] = {{"none", "0"}, {"first", "1"}, {"last", "2"}};
 constexpr PlainWord kEngravings[] = {{"outline", "1"}, {"fill", "0"}};
 
 constexpr PlainKey kProfileKeys[] = {
-    {"name", "_ppdToolpathName"},        {"cut depth", "_ppdCutDepth"},
-    {"start depth", "_ppdStartDepth"},   {"side", "_ppdProfileType", kSides},
-    {"allowance", "_ppdAllowance"},      {"tabs", "_ppdUseTabs", kYesNo},
-    {"tab length", "_ppdTabLength"},     {"tab thickness", "_ppdTabThickness"},
+    {"name", "_ppdToolpathName"},
+    {"mode", "_ppdProfileMode", kProfileModes},
+    {"cut depth", "_ppdCutDepth"},
+    {"start depth", "_ppdStartDepth"},
+    {"side", "_ppdProfileType", kSides},
+    {"direction", "_ppdCutDirection", kDirections},
+    {"allowance", "_ppdAllowance"},
+    {"keep start points", "_ppdKeepStatrPoints", kYesNo},
+    {"tabs", "_ppdUseTabs", kYesNo},
+    {"tab length", "_ppdTabLength"},
+    {"tab thickness", "_ppdTabThickness"},
+    {"tab spacing", "tabsTabDistance"},
+    {"fewest tabs", "tabsMinNumTabs"},
+    {"most tabs", "tabsMaxNumTabs"},
+    {"tab at start", "tabsTabAtStart", kYesNo},
+    {"ramp", "_mcrdDoRamping", kYesNo},
+    {"ramp distance", "_mcrdRampingDistance"},
+    {"inlay step depth", "_ppdInlayStepDepth"},
+    {"inlay step width", "_ppdInlayStepWidth"},
+    {"keep tool stepdown", "_mctddKeepToolStepdown", kYesNo},
+    {"last pass thickness", "_mctddLastPassThickness"},
 };
 constexpr PlainKey kPocketKeys[] = {
-    {"name", "_pkpdToolpathName"},           {"cut depth", "_pkpdCutDepth"},
-    {"start depth", "_pkpdStartDepth"},      {"strategy", "_pkpdDoRaster", kStrategies},
-    {"raster angle", "_pkpdRasterAngle"},    {"allowance", "_pkpdAllowance"},
+    {"name", "_pkpdToolpathName"},
+    {"cut depth", "_pkpdCutDepth"},
+    {"start depth", "_pkpdStartDepth"},
+    {"strategy", "_pkpdDoRaster", kStrategies},
+    {"raster angle", "_pkpdRasterAngle"},
+    {"boundary pass", "_pkpdProfileType", kBoundaryPasses},
+    {"direction", "_pkpdCutDirection", kDirections},
+    {"allowance", "_pkpdAllowance"},
+    {"ramp", "_pkpdDoRamping", kYesNo},
+    {"ramp distance", "_pkpdRampDistance"},
+    {"keep order", "_pkpdUseSelectionOrder", kYesNo},
 };
 constexpr PlainKey kDrillingKeys[] = {
     {"name", "_dpdToolpathName"},    {"cut depth", "_dpdCutDepth"},       {"start depth", "_dpdStartDepth"},
     {"peck", "_dpdPeckDrill", kYesNo}, {"retract gap", "_dpdRetractGap"},
 };
 constexpr PlainKey kQuickEngraveKeys[] = {
-    {"name", "_pkpdToolpathName"}, {"cut depth", "_pkpdCutDepth"}, {"start depth", "_pkpdStartDepth"},
+    {"name", "_pkpdToolpathName"},
+    {"cut depth", "_pkpdCutDepth"},
     {"engrave", "DoOutline", kEngravings},
+    {"fill stepover", "_pkpdEngravingStepover"},
+    {"strategy", "_pkpdDoRaster", kStrategies},
+    {"raster angle", "_pkpdRasterAngle"},
+    {"cross hatch", "_pkpdDo2ndRaster", kYesNo},
+    {"nose cone", "_pkpdUseNoseCone", kYesNo},
+    {"nose cone depth", "_pkpdNoseConeDepth"},
+    {"nose cone passes", "_pkpdNumNoseConePasses"},
 };
 
 constexpr std::array<JobKind, mcOperationKindCount> kJobKinds{{

@@ -14,6 +14,7 @@
 
 class mcTool;
 class mcToolpath;
+class ToolpathNameCounters;
 class mcToolpathPosData;
 class vdContourGroup;
 
@@ -37,7 +38,8 @@ struct PlainKey {
 
 // What a build gets: the operation's vectors (taken over), its tools (the second one: a pocket's
 // clearance tool, or none) and position, the job they are built for, where the build's notices go
-// (one text each) and where its toolpaths go, and whether the job already has a toolpath of a name.
+// (one text each) and where its toolpaths go, whether the job already has a toolpath of a name, and
+// the counters the job's names are proposed from.
 struct KindBuild {
     const Operation& operation;
     vdContourGroup* vectors;
@@ -48,14 +50,16 @@ struct KindBuild {
     std::vector<std::string>& notices;
     std::vector<std::unique_ptr<mcToolpath>>& toolpaths;
     const std::function<bool(const std::wstring&)>& nameUsed;
+    ToolpathNameCounters& names;
 };
 
 struct JobKind {
     mcOperationKind kind;
     std::span<const PlainKey> plainKeys;
-    // Puts the operation's settings over the form's defaults and rules and builds its toolpaths
-    // (a two-tool pocket's carving and clearance); false with what failed. Null for a kind a job
-    // file cannot name.
+    // Puts the operation's settings over the form's defaults and rules, checks them as the form's
+    // Calculate does (machining/FormChecks.h) and builds its toolpaths (a two-tool pocket's carving
+    // and clearance); false with what failed ("line N: " first when a line of its own is at fault).
+    // Null for a kind a job file cannot name.
     bool (*build)(const KindBuild& build, std::string& error);
 };
 

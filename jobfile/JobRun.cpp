@@ -9,8 +9,8 @@
 #include "geometry/vdContourGroup.h"
 #include "jobfile/JobDrawingChecks.h"
 #include "jobfile/JobKinds.h"
-#include "jobfile/JobToolChecks.h"
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 #include "platform/CompoundFile.h"
 #include "post/mcMachineFileWriter.h"
 #include "post/mcPostProcessorScanner.h"
@@ -74,11 +74,10 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
                 Shown(utWideToUtf8(operation.tool)) + "\" (or give its kind and diameter: end mill 6)";
         return nullptr;
     }
-    // The job file's numbers are in the job's units, whatever the tool's own.
+    // The job file's numbers are in the job's units, whatever the tool's own. Whether the form would
+    // take the tool so is its build's check.
     SetToolValuesInJobUnits(tool->GetToolData(), job.metric, operation.stepdown, operation.stepover,
                             operation.feedRate, operation.plungeRate);
-    if (!CheckToolData(job, operation, *tool, error))
-        return nullptr;
     return tool;
 }
 
@@ -226,8 +225,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
 {
     // Names are proposed as in a new job of the windows: each kind counts from 1, past the names
     // the job's toolpaths already have.
-    for (int kind = 0; kind < static_cast<int>(ToolpathNameKind::Count); ++kind)
-        ResetToolpathNameCounter(static_cast<ToolpathNameKind>(kind));
+    ToolpathNameCounters names;
     const std::function<bool(const std::wstring&)> nameUsed = [&built](const std::wstring& name) {
         for (const Toolpaths& toolpaths : built)
             for (const std::unique_ptr<mcToolpath>& toolpath : toolpaths)
@@ -271,11 +269,16 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
             return false;
         std::unique_ptr<mcTool> second;
         if (!operation.clearanceTool.empty()) {
+            // The pocket form's clearance tool comes from the tool database only.
             second = FindTool(tools, operation.clearanceTool);
             if (!second)
-                return error = job.Where(operation.clearanceToolLine) + "the tool database has no tool named \"" +
+                return error = job.Where(operation.clearanceToolLine) +
+                               "a clearance tool is named as in the tool database, which has no tool named \"" +
                                Shown(utWideToUtf8(operation.clearanceTool)) + "\"",
                        false;
+            SetToolValuesInJobUnits(second->GetToolData(), job.metric, operation.clearanceStepdown,
+                                    operation.clearanceStepover, operation.clearanceFeedRate,
+                                    operation.clearancePlungeRate);
         }
         mcToolpathPosData position;
         position.SetMaterial(&job.material);
@@ -284,7 +287,8 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         std::string failed;
         if (!kind.build ||
             !kind.build(
-                {operation, vectors.release(), *tool, second.get(), position, context, notices, toolpaths, nameUsed},
+                {operation, vectors.release(), *tool, second.get(), position, context, notices, toolpaths, nameUsed,
+                 names},
                 failed)) {
             // A stored key's mistake names its own line.
             int line = operation.line;

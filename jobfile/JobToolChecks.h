@@ -1,17 +1,20 @@
-// The tool of a job's operation checked as the machining forms check theirs before a build: its
-// cutting data valid (a diameter, stepdown and rates above 0, a stepover of at most about half
-// the diameter).
+// A job's operation refused as its machining form refuses it before a build (machining/FormChecks.h),
+// told in a job runner's words: a tool of a kind the form's chooser does not offer, a tool whose
+// cutting data the tool form would not take, a setting the form refuses with its own message.
 #pragma once
+#include <span>
 #include <string>
 
-class mcTool;
+struct FormRefusal;
 
 namespace jobfile {
 
-struct Job;
 struct Operation;
 
-// False with "FILE:LINE: the tool ... " (the operation's tool line) when the forms would refuse it.
-bool CheckToolData(const Job& job, const Operation& operation, const mcTool& tool, std::string& error);
+// "line N: what is wrong" (N the line of the tool refused, or none for a setting: the operation's
+// section then). what: the operation as the message names it ("a profile", "an inlay profile");
+// kinds: what its form offers for the tool refused.
+std::string RefusalText(const Operation& operation, const FormRefusal& refusal, const std::string& what,
+                        std::span<const int> kinds);
 
 }  // namespace jobfile

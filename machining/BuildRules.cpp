@@ -1,8 +1,5 @@
 #include "machining/BuildRules.h"
 
-#include <array>
-#include <cstdio>
-
 #include "geometry/mcSequencingData.h"
 #include "machining/BuilderShared.h"
 #include "machining/ProfileBuilder.h"
@@ -12,25 +9,11 @@
 #include "tools/mcToolData.h"
 
 namespace {
-// The numbers a form proposes names with end before this one.
-constexpr int kNameNumberEnd = 99;
 // The raster allowance follows the clearance tool's stepover.
 constexpr double kRasterAllowanceShare = 0.2;
 constexpr double kMmPerInch = 25.4;
 // The sequencing defaults of the forms' toolpaths.
 constexpr int kDefaultSequencingKind = 4;
-
-std::array<int, static_cast<size_t>(ToolpathNameKind::Count)> g_nameCounters = {1, 1, 1, 1};
-
-std::wstring NameOf(unsigned patternId, int number)
-{
-    std::wstring format;
-    if (!utLoadFormatString(patternId, "%d", format))
-        return {};
-    wchar_t text[256];
-    const int n = std::swprintf(text, 256, format.c_str(), number);
-    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
-}
 
 // Millimetres per minute in one of a rate's units (mcRateUnits).
 double MmPerMinute(int units)
@@ -46,30 +29,31 @@ double MmPerMinute(int units)
 }
 }  // namespace
 
-std::wstring ProposeToolpathName(ToolpathNameKind kind, unsigned patternId,
-                                 const std::function<bool(const std::wstring&)>& used)
-{
-    int& counter = g_nameCounters[static_cast<size_t>(kind)];
-    std::wstring name;
-    while (counter < kNameNumberEnd) {
-        name = NameOf(patternId, counter);
-        if (!used || !used(name))
-            break;
-        ++counter;
-    }
-    return name;
-}
-
-void ResetToolpathNameCounter(ToolpathNameKind kind)
-{
-    g_nameCounters[static_cast<size_t>(kind)] = 1;
-}
-
 void ProfilePassDepths(mcToolpathDepthData& depths, const mcProfileParameterData& record, const mcTool* tool,
                        bool metric)
 {
     depths.m_depths.SetStartDepth(record.m_startDepth);
     depths.CalculatePasses(record.m_cutDepth, tool ? static_cast<double>(tool->GetStepdown(metric)) : 0.0);
+}
+
+std::vector<double> EqualPassDepths(double total, int count, double lastPassThickness)
+{
+    if (count <= 0)
+        count = 1;
+    const bool lastPass = lastPassThickness > 0.0 && lastPassThickness < total;
+    double step = total / count;
+    int steps = count;
+    if (lastPass) {
+        steps = count - 1;
+        step = count == 1 ? 0.0 : (total - lastPassThickness) / (count - 1);
+    }
+    std::vector<double> passes;
+    for (int i = 1; i < steps; ++i)
+        passes.push_back(step * i);
+    if (lastPass)
+        passes.push_back(total - lastPassThickness);
+    passes.push_back(total);
+    return passes;
 }
 
 void NewProfileRules(ProfileRecords& records)

@@ -2,8 +2,7 @@
 // forms and the command-line job runner both call these, so a job cuts the same whichever of
 // them set it up. Lengths are in the job's units (metric: millimetres) unless said otherwise.
 #pragma once
-#include <functional>
-#include <string>
+#include <vector>
 
 class mcPocketParameterData;
 class mcProfileParameterData;
@@ -13,21 +12,14 @@ class mcToolpathDepthData;
 struct ProfileRecords;
 class mcSequencingData;
 
-// The kinds whose forms propose a toolpath name from a counter of their own ("Pocket 1").
-enum class ToolpathNameKind { Profile, Pocket, Drilling, QuickEngrave, Count };
-
-// The first free name of the pattern (string patternId, "%d" for the number) from the kind's
-// counter, which stays on the number proposed; empty when the numbers up to 99 are all taken.
-// used: whether the job already has a toolpath of that name.
-std::wstring ProposeToolpathName(ToolpathNameKind kind, unsigned patternId,
-                                 const std::function<bool(const std::wstring&)>& used);
-// The counter from 1 again (a new job).
-void ResetToolpathNameCounter(ToolpathNameKind kind);
-
 // The profile's passes from the record's start and cut depths and the tool's stepdown in the
 // job's units (none: no stepdown).
 void ProfilePassDepths(mcToolpathDepthData& depths, const mcProfileParameterData& record, const mcTool* tool,
                        bool metric);
+// The pass depth editor's N equal passes of a cut total deep, measured from the start depth (N <= 0
+// counts as 1); with a last-pass thickness (0 < thickness < total) the last of the N passes is that
+// thick and the others share the rest (two passes when N is 1).
+std::vector<double> EqualPassDepths(double total, int count, double lastPassThickness);
 // A new profile keeps its vectors' start points, and starts without allowance, leads, ramps,
 // tabs or sharpened corners.
 void NewProfileRules(ProfileRecords& records);

@@ -10,6 +10,8 @@ inline constexpr unsigned PreparingVectors = 116;
 // The material-too-thin question (MaterialTooThinQuestion).
 inline constexpr unsigned MaterialTooThin = 127;
 inline constexpr unsigned FlatBelowCarving = 270;
+// A pocket's clearance tool more pointed than its carving V-bit: told, then built.
+inline constexpr unsigned ClearanceMorePointed = 276;
 inline constexpr unsigned NothingForClearance = 272;
 inline constexpr unsigned NoToolpath = 285;
 inline constexpr unsigned TabsZeroSize = 350;
@@ -30,4 +32,14 @@ inline constexpr unsigned OffsetsUnlinked = 723;
 inline constexpr unsigned TabsNotTransferred = 724;
 inline constexpr unsigned TooManyPasses = 966;
 inline constexpr unsigned TooManyClearanceSteps = 967;
+// A tool of a kind the form's chooser does not offer.
+inline constexpr unsigned ToolKindRefused = 1300;
+
+// The names the forms propose, a format with one number each.
+inline constexpr unsigned PocketName = 353;
+inline constexpr unsigned ProfileName = 354;
+inline constexpr unsigned InlayPocketName = 692;
+inline constexpr unsigned InlayProfileName = 694;
+inline constexpr unsigned InlayPocketProfileName = 695;
+inline constexpr unsigned SteppedInlayProfileName = 697;
 }  // namespace BuilderMessage

@@ -76,15 +76,21 @@ bool ProfileTabPoints::AddEvenlySpaced(const vdContourGroup& vectors, int count,
 {
     if (count > mcValueRanges::kMostTabsPerVector)
         return false;
+    AddPlaced(vectors, 0.0, count, count, firstAtStart);
+    return true;
+}
+
+void ProfileTabPoints::AddPlaced(const vdContourGroup& vectors, double spacing, int fewest, int most,
+                                 bool firstAtStart)
+{
     for (const vdContour* vector : vectors.GetContours()) {
         std::vector<vdContourCarriage> positions;
-        PlaceEvenlySpacedTabs(*vector, 0.0, count, count, firstAtStart, positions);
+        PlaceEvenlySpacedTabs(*vector, spacing, fewest, most, firstAtStart, positions);
         std::vector<gePoint2> points;
         for (const vdContourCarriage& at : positions)
             points.push_back(at.GetPoint(vector));
         Add(vector->GetUuid(), std::move(points));
     }
-    return true;
 }
 
 bool ProfileTabPoints::HasTabs() const

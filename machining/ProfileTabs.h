@@ -34,6 +34,9 @@ public:
     // count tabs placed evenly on each of the vectors (PlaceEvenlySpacedTabs), as the tab form
     // places them; false, adding nothing, for more than mcValueRanges::kMostTabsPerVector.
     bool AddEvenlySpaced(const vdContourGroup& vectors, int count, bool firstAtStart);
+    // Tabs placed on each of the vectors as the tab form places them from its settings
+    // (SettleTabPlacement, machining/FormChecks.h).
+    void AddPlaced(const vdContourGroup& vectors, double spacing, int fewest, int most, bool firstAtStart);
     bool HasTabs() const override;
     // Each contour takes the tabs of the vector its UUID names; false when a contour names none.
     bool RepositionTabs(vdContourGroup* group, double offset, double width, double height, bool flag) const override;

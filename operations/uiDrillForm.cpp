@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
@@ -15,7 +16,9 @@
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
 #include "operations/uiOperationNotice.h"
+#include "operations/uiFormRefusal.h"
 #include "operations/uiToolChooser.h"
+#include "operations/uiToolpathNames.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcTool.h"
@@ -29,17 +32,16 @@ namespace {
 // The kinds of tool a hole can be drilled with.
 std::vector<int> AllowedKinds()
 {
-    return {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
-            mcToolEngraving, mcToolRadiusedEngraving, mcToolDrill};
+    return {DrillingToolKinds().begin(), DrillingToolKinds().end()};
 }
 constexpr int kDrillFileVersion = 1;
 }  // namespace
 
 uiDrillForm::uiDrillForm(BramlexCadDoc& doc) : m_doc(doc)
 {
-    m_record.m_toolpathName =
-        ProposeToolpathName(ToolpathNameKind::Drilling, IdsNameFormat,
-                            [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
+    m_record.m_toolpathName = uiToolpathNameCounters().Propose(
+        ToolpathNameKind::Drilling, IdsNameFormat,
+        [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
     DefaultSequencing(m_sequencing);
     m_doc.Job().ValidatePosition();
     m_posData = m_doc.Job().GetPosition();
@@ -49,7 +51,7 @@ uiDrillForm::~uiDrillForm() = default;
 
 void uiDrillForm::ResetNameCounter()
 {
-    ResetToolpathNameCounter(ToolpathNameKind::Drilling);
+    uiToolpathNameCounters().Reset(ToolpathNameKind::Drilling);
 }
 
 void uiDrillForm::Init()
@@ -155,8 +157,10 @@ bool uiDrillForm::EditTool(wxWindow* parent)
 
 mcToolpath* uiDrillForm::Calculate()
 {
-    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+    if (const FormRefusal refusal = CheckDrillingForm(m_tool.get())) {
+        uiShowFormRefusal(refusal);
         return nullptr;
+    }
     SetAppWorking(true);
     const bool ctrl = vcIsKeyDown(VK_CONTROL);
     const bool previews = uiGetMachiningOptions().Create2dToolpathPreviews();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "machining/BuildRules.h"
 #include "util/utAppServices.h"
 #include "tools/mcTool.h"
 
@@ -61,23 +62,7 @@ bool uiPassDepthEditor::CanMakeSinglePass() const
 
 std::vector<double> uiPassDepthEditor::EqualPasses(int count) const
 {
-    if (count <= 0)
-        count = 1;
-    double step = m_total / count;
-    int steps = count;
-    const bool lastPass = LastPassRuleApplies();
-    const double t = m_working.m_lastPassThickness;
-    if (lastPass) {
-        steps = count - 1;
-        step = count == 1 ? 0.0 : (m_total - t) / (count - 1);
-    }
-    std::vector<double> passes;
-    for (int i = 1; i < steps; ++i)
-        passes.push_back(step * i);
-    if (lastPass)
-        passes.push_back(m_total - t);
-    passes.push_back(m_total);
-    return passes;
+    return EqualPassDepths(m_total, count, LastPassRuleApplies() ? m_working.m_lastPassThickness : 0.0);
 }
 
 void uiPassDepthEditor::SetPasses(const std::vector<double>& passes)

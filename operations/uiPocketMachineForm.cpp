@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
@@ -16,7 +17,9 @@
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
 #include "operations/uiOperationNotice.h"
+#include "operations/uiFormRefusal.h"
 #include "operations/uiToolChooser.h"
+#include "operations/uiToolpathNames.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolData.h"
 #include "toolpath/mcToolpath.h"
@@ -30,16 +33,14 @@
 
 namespace {
 
-const std::vector<int>& CarvingKinds()
+std::vector<int> CarvingKinds()
 {
-    static const std::vector<int> kinds{1, 2, 3, 0, 4, 5};
-    return kinds;
+    return {PocketToolKinds().begin(), PocketToolKinds().end()};
 }
 
-const std::vector<int>& ClearanceKinds()
+std::vector<int> ClearanceKinds()
 {
-    static const std::vector<int> kinds{1, 4};
-    return kinds;
+    return {ClearanceToolKinds().begin(), ClearanceToolKinds().end()};
 }
 }  // namespace
 
@@ -56,13 +57,13 @@ uiPocketMachineForm::~uiPocketMachineForm() = default;
 
 std::wstring uiPocketMachineForm::ProposeName(const BramlexCadDoc& doc, int pocketMode)
 {
-    const unsigned pattern = pocketMode == 1 ? IdsInlayNamePattern : IdsNamePattern;
-    return ProposeToolpathName(ToolpathNameKind::Pocket, pattern, [&doc](const std::wstring& name) {
-        return doc.GetToolpaths().IsToolpathNameUsed(name);
-    });
+    return uiToolpathNameCounters().Propose(ToolpathNameKind::Pocket, PocketNamePattern(pocketMode),
+                                            [&doc](const std::wstring& name) {
+                                                return doc.GetToolpaths().IsToolpathNameUsed(name);
+                                            });
 }
 
-void uiPocketMachineForm::ResetNameCounter() { ResetToolpathNameCounter(ToolpathNameKind::Pocket); }
+void uiPocketMachineForm::ResetNameCounter() { uiToolpathNameCounters().Reset(ToolpathNameKind::Pocket); }
 
 void uiPocketMachineForm::InitDialog()
 {
@@ -223,23 +224,14 @@ bool uiPocketMachineForm::EditSecondTool(wxWindow* parent)
 
 bool uiPocketMachineForm::ValidateTools()
 {
-    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+    std::wstring warning;
+    if (const FormRefusal refusal =
+            CheckPocketForm(m_settings.record, m_tool.get(), m_secondTool.get(), warning)) {
+        uiShowFormRefusal(refusal);
         return false;
-    const bool second = m_settings.record.m_useAreaClearTool;
-    if (second && (!m_secondTool || !m_secondTool->GetToolData().Validate(true, true, false)))
-        return false;
-    if (second && m_tool->GetIncludedAngle() > 0.0 && m_secondTool->GetIncludedAngle() > m_tool->GetIncludedAngle()) {
-        std::wstring format;
-        if (utLoadFormatString(IdsAngleWarning, "%f%f", format)) {
-            wchar_t text[512];
-            const int n = std::swprintf(text, 512, format.c_str(), m_secondTool->GetIncludedAngle(),
-                                        m_tool->GetIncludedAngle());
-            utMessageBox(n > 0 ? std::wstring(text, static_cast<size_t>(n)) : utGetString(IdsAngleWarning),
-                         kOperationNoticeStyle);
-        } else {
-            utMessageBox(utGetString(IdsAngleWarning), kOperationNoticeStyle);
-        }
     }
+    if (!warning.empty())
+        utMessageBox(warning, kOperationNoticeStyle);
     return true;
 }
 

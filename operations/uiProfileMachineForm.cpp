@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 #include "document/BramlexCadDoc.h"
 #include "document/bcdToolpathLink.h"
 #include "drawing/vcCadContour.h"
@@ -14,7 +15,9 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/uiDefaultToolFile.h"
 #include "operations/uiMachiningOptions.h"
+#include "operations/uiFormRefusal.h"
 #include "operations/uiToolChooser.h"
+#include "operations/uiToolpathNames.h"
 #include "operations/uiToolpathDialogData.h"
 #include "tools/mcTool.h"
 #include "toolpath/mcOperationKinds.h"
@@ -29,12 +32,11 @@
 namespace {
 constexpr double kInchesPerMm = 0.03937007874;
 constexpr double kSameStepdown = 0.001;
-constexpr unsigned kNameIds[] = {354, 694, 697, 695};  // by profile mode
 }  // namespace
 
 void uiProfileMachineForm::ResetNameCounter()
 {
-    ResetToolpathNameCounter(ToolpathNameKind::Profile);
+    uiToolpathNameCounters().Reset(ToolpathNameKind::Profile);
 }
 
 unsigned uiProfileMachineForm::GetCaptionId(int profileMode)
@@ -74,10 +76,9 @@ uiProfileMachineForm::uiProfileMachineForm(BramlexCadDoc& doc, std::unique_ptr<u
     ApplyModeRules();
     m_doc.Job().ValidatePosition();
     m_position = m_doc.Job().GetPosition();
-    const unsigned nameId = kNameIds[profileMode >= 0 && profileMode <= 3 ? profileMode : 0];
-    m_s.record.m_toolpathName =
-        ProposeToolpathName(ToolpathNameKind::Profile, nameId,
-                            [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
+    m_s.record.m_toolpathName = uiToolpathNameCounters().Propose(
+        ToolpathNameKind::Profile, ProfileNamePattern(profileMode),
+        [&doc](const std::wstring& name) { return doc.GetToolpaths().IsToolpathNameUsed(name); });
 }
 
 uiProfileMachineForm::~uiProfileMachineForm()
@@ -91,14 +92,7 @@ uiProfileMachineForm::~uiProfileMachineForm()
 
 void uiProfileMachineForm::ApplyModeRules()
 {
-    mcProfileParameterData& r = m_s.record;
-    if (r.m_profileMode == 1 || r.m_profileMode == 2) {
-        r.m_type = 0;
-        r.m_squareCorners = r.m_cornerSharpen = false;
-    } else if (r.m_profileMode == 3) {
-        r.m_type = 1;
-        r.m_squareCorners = r.m_cornerSharpen = false;
-    }
+    ApplyProfileModeRules(m_s.record);
 }
 
 bool uiProfileMachineForm::IsNewToolpath() const
@@ -137,8 +131,8 @@ void uiProfileMachineForm::Open()
                 RecalculatePasses();
         }
     }
-    if (m_s.record.m_profileMode >= 1 && m_s.record.m_profileMode <= 3)
-        m_s.record.m_type = m_s.record.m_profileMode == 3 ? 1 : 0;
+    if (const int side = ProfileModeSide(m_s.record.m_profileMode); side >= 0)
+        m_s.record.m_type = side;
 }
 
 void uiProfileMachineForm::LoadDefaults()
@@ -410,9 +404,8 @@ void uiProfileMachineForm::OnCutDepthChanged(double typed)
 
 std::vector<int> uiProfileMachineForm::AllowedToolKinds() const
 {
-    if (m_s.record.m_profileMode == 0)
-        return {1, 2, 3, 0, 4, 5};
-    return {1};
+    const std::span<const int> kinds = ProfileToolKinds(m_s.record.m_profileMode);
+    return {kinds.begin(), kinds.end()};
 }
 
 bool uiProfileMachineForm::ChangeTool(std::unique_ptr<mcTool> tool)
@@ -467,10 +460,8 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::EditTabs()
 uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
 {
     mcProfileParameterData& r = m_s.record;
-    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
-        return CalcRefused;
-    if (const unsigned problem = SettleProfileInlayStep(r)) {
-        utMessageBoxId(problem, 0x80);
+    if (const FormRefusal refusal = CheckProfileForm(r, m_tool.get())) {
+        uiShowFormRefusal(refusal);
         return CalcRefused;
     }
     utWorkingFlag working;

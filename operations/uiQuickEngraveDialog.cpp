@@ -7,6 +7,7 @@
 
 #include "document/BramlexCadDoc.h"
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 #include "platform/vcKeyState.h"
 #include "geometry/veEntityGroup.h"
 #include "operations/PrepareWrappedOutput.h"
@@ -18,7 +19,9 @@
 #include "operations/uiMachiningTemplateDialog.h"
 #include "operations/uiOperationNotice.h"
 #include "operations/uiSelectionChangeSuppressor.h"
+#include "operations/uiFormRefusal.h"
 #include "operations/uiToolChooser.h"
+#include "operations/uiToolpathNames.h"
 #include "toolpath/mcToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcTool.h"
@@ -36,8 +39,7 @@ constexpr int kEngraveFileVersion = 1;
 // The kinds of tool the form engraves with.
 std::vector<int> EngraveToolKinds()
 {
-    return {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
-            mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
+    return {QuickEngraveToolKinds().begin(), QuickEngraveToolKinds().end()};
 }
 constexpr int kMaxPasses = uiQuickEngraveDialog::MaxNosePasses;
 }  // namespace
@@ -49,10 +51,10 @@ uiQuickEngraveDialog::uiQuickEngraveDialog(BramlexCadDoc& doc, utParameterList* 
 {
     QuickEngraveRules(m_record, m_doc.Job().IsMetric());
     mcToolpathManager& manager = Manager();
-    m_record.m_toolpathName = ProposeToolpathName(ToolpathNameKind::QuickEngrave, IdsNameFormat,
-                                                  [&manager](const std::wstring& name) {
-                                                      return manager.IsToolpathNameUsed(name);
-                                                  });
+    m_record.m_toolpathName = uiToolpathNameCounters().Propose(ToolpathNameKind::QuickEngrave, IdsNameFormat,
+                                                               [&manager](const std::wstring& name) {
+                                                                   return manager.IsToolpathNameUsed(name);
+                                                               });
     m_doc.Job().ValidatePosition();
     m_posData = m_doc.Job().GetPosition();
     // The engraving is judged by its feeds: the link moves are hidden while the form is open.
@@ -70,7 +72,7 @@ uiQuickEngraveDialog::~uiQuickEngraveDialog()
 
 void uiQuickEngraveDialog::ResetNameCounter()
 {
-    ResetToolpathNameCounter(ToolpathNameKind::QuickEngrave);
+    uiToolpathNameCounters().Reset(ToolpathNameKind::QuickEngrave);
 }
 
 bool uiQuickEngraveDialog::OnInitDialog()
@@ -162,7 +164,8 @@ uiQuickEngraveDialog::ControlState uiQuickEngraveDialog::GetControlState() const
 
 std::unique_ptr<mcTool> uiQuickEngraveDialog::RunToolDialog(wxWindow* parent, bool edit) const
 {
-    return uiRunFormToolDialog(parent, m_tool.get(), EngraveToolKinds(), edit);
+    return uiRunFormToolDialog(parent, m_tool.get(),
+                               EngraveToolKinds(), edit);
 }
 
 bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
@@ -212,8 +215,10 @@ int uiQuickEngraveDialog::SpinPasses(int delta)
 
 mcToolpath* uiQuickEngraveDialog::Calculate()
 {
-    if (!m_tool || !m_tool->GetToolData().Validate(true, true, false))
+    if (const FormRefusal refusal = CheckQuickEngraveForm(m_tool.get())) {
+        uiShowFormRefusal(refusal);
         return nullptr;
+    }
     std::unique_ptr<utWorkingFlag> working = std::make_unique<utWorkingFlag>();
     SaveDefaults();
     Manager().RefreshDisplay();

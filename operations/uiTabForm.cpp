@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machining/FormChecks.h"
 #include "util/utAppServices.h"
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcToolpathTab.h"
@@ -82,20 +83,9 @@ bool uiTabForm::AddTabs()
     m_tabs.SaveToRegistry(Section);
     if (m_snapshot)
         m_tabs.WriteParameters(m_snapshot.get());
-    double distance = 0.0;
-    int minimum = 0, maximum = 0;
-    if (m_tabs.m_autoType == 0 || !(m_tabs.m_tabDistance > 0.0)) {
-        minimum = maximum = std::clamp(m_tabs.m_numTabs, 1, MaxTabs);
-    } else {
-        distance = m_tabs.m_tabDistance;
-        minimum = std::max(m_tabs.m_minNumTabs, 0);
-        maximum = std::min(m_tabs.m_maxNumTabs, MaxTabs);
-        if (maximum < minimum)
-            maximum = minimum;
-        if (maximum <= 0)
-            maximum = 1;
-    }
-    const bool placed = doc->AddTabsToSelection(distance, minimum, maximum, m_tabs.m_tabAtStart);
+    const TabPlacement placement = SettleTabPlacement(m_tabs);
+    const bool placed =
+        doc->AddTabsToSelection(placement.spacing, placement.fewest, placement.most, placement.firstAtStart);
     doc->RedrawView();
     return placed;
 }

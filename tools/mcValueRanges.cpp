@@ -44,6 +44,16 @@ const std::vector<mcValueRange>& mcValueRanges::All()
         {"plunge rate", R::Rate, kSlowestRateMm, kFastestRateMm, true},
         {"tabs per vector", R::Count, 1.0, kMostTabsPerVector, true},
         {"nose cone passes", R::Count, 1.0, kMostNoseConePasses, true},
+        {"nose cone depth", R::Length, 0.0, size, true},
+        {"ramp distance", R::Length, 0.0, size, true},
+        {"inlay step depth", R::Length, kFinestStepMm, size, true},
+        {"inlay step width", R::Length, kFinestStepMm, size, true},
+        {"fill stepover", R::Length, kFinestStepMm, size, true, true},
+        {"tab spacing", R::Length, kFinestStepMm, size, true},
+        {"passes", R::Count, 1.0, kMostEqualPasses, true},
+        {"last pass thickness", R::Length, kFinestStepMm, size, true},
+        {"fewest tabs", R::Count, 0.0, kMostTabsPerVector, true},
+        {"most tabs", R::Count, 0.0, kMostTabsPerVector, true},
     };
     return ranges;
 }
@@ -62,8 +72,9 @@ bool mcValueRanges::Check(const mcValueRange& range, double value, bool metric, 
     const double least = inches ? range.least / kMmPerInch : range.least;
     const double most = inches ? range.most / kMmPerInch : range.most;
     const bool whole = range.kind == mcValueRange::Count;
-    const bool fits = std::isfinite(value) && (range.leastIncluded ? value >= least : value > least) && value <= most &&
-        (!whole || value == std::floor(value));
+    const bool fits = (range.zeroTaken && value == 0.0) ||
+        (std::isfinite(value) && (range.leastIncluded ? value >= least : value > least) && value <= most &&
+         (!whole || value == std::floor(value)));
     if (fits)
         return true;
     const char* unit = range.kind == mcValueRange::Length ? (metric ? " mm" : " inch")
@@ -72,6 +83,8 @@ bool mcValueRanges::Check(const mcValueRange& range, double value, bool metric, 
                                                           : "";
     if (whole)
         reason = "takes a whole number from " + utReadableNumber(least) + " to " + utReadableNumber(most);
+    else if (range.zeroTaken)
+        reason = "takes 0 or a number from " + utReadableNumber(least) + " to " + utReadableNumber(most) + unit;
     else if (range.leastIncluded)
         reason = "takes a number from " + utReadableNumber(least) + " to " + utReadableNumber(most) + unit;
     else

@@ -18,6 +18,7 @@ struct mcValueRange {
     Kind kind;
     double least, most;
     bool leastIncluded;  // false: the value lies above least
+    bool zeroTaken = false;  // 0 is taken too (a fill stepover of 0 is the tool's own)
 };
 
 class mcValueRanges {

@@ -91,6 +91,30 @@ std::string LastLine(const std::string& err)
     return ::testing::AssertionSuccess();
 }
 
+// Each crafted job (its text, the line it is refused at with the reason, or 0 when it builds into
+// finite G-code) run in a folder of its own within the time limit: refused as it says and the folder
+// left as it was, or built.
+template <class Cases>
+void ExpectEach(const Cases& cases)
+{
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        JobFolder folder(c.job);
+        const auto before = Contents(folder.folder.Path());
+        const auto started = std::chrono::steady_clock::now();
+        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
+        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
+        if (c.line == 0) {
+            ASSERT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(FiniteGCode(FileBytes(folder.folder.Path() / "sign_1.ngc")));
+            continue;
+        }
+        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
+        EXPECT_EQ(Contents(folder.folder.Path()), before);
+    }
+}
+
 TEST(JobRefusals, AnOutputThatWouldLoseAFileIsRefusedAndTheFolderKept)
 {
     const std::string drill = kHead + kDrill;  // its output's line is 9
@@ -183,9 +207,9 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {profile + "cut depth = 3\n_ppdProfileMode = 2\n_ppdInlayStepDepth = 5\n", 5,
          "The inlay step depth must be less than the cut depth."},
         // Stored choices the forms offer as buttons take only those.
-        {profile + "cut depth = 3\n_ppdProfileType = 9\n", 9, "_ppdProfileType takes a whole number from 0 to 2"},
-        {profile + "cut depth = 3\n_ppdCutDirection = -1\n", 9, "_ppdCutDirection takes a whole number from 0 to 1"},
-        {pocket + "cut depth = 3\n_pkpdProfileType = 3\n", 9, "_pkpdProfileType takes a whole number from 0 to 2"},
+        {profile + "cut depth = 3\n_ppdProfileType = 9\n", 9, "_ppdProfileType is outside, inside or on (stored as 0, 1 or 2)"},
+        {profile + "cut depth = 3\n_ppdCutDirection = -1\n", 9, "_ppdCutDirection is climb or conventional"},
+        {pocket + "cut depth = 3\n_pkpdProfileType = 3\n", 9, "_pkpdProfileType is none, first or last"},
         {profile + "cut depth = 3\n_ppdProfileType = 1\n", 0, ""},
         // An inch job's ranges are the millimetre ones in inches.
         {"drawing = sign.dxf\nunits = inch\nmaterial = 24 16 0.75\npost = G-code RS274-NGC arcs (inch) (*.ngc)\n"
@@ -219,22 +243,87 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {"", 1, "the job file is empty"},
         {"# only a comment\n\n", 1, "the job file is empty"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.job);
-        JobFolder folder(c.job);
-        const auto before = Contents(folder.folder.Path());
-        const auto started = std::chrono::steady_clock::now();
-        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
-        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 10.0);
-        if (c.line == 0) {
-            ASSERT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(FiniteGCode(FileBytes(folder.folder.Path() / "sign_1.ngc")));
-            continue;
-        }
-        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
-        EXPECT_EQ(Contents(folder.folder.Path()), before);
-    }
+    ExpectEach(cases);
+}
+
+// A job file says only what a form can: a key the toolpath stores that no form shows, a value a
+// form does not offer, a tool its chooser greys, a mode's side or step it hides. Each is refused at
+// its line before anything is built; the same settings as the form gives them are built.
+TEST(JobRefusals, WhatNoFormOffersIsRefused)
+{
+    const std::string profile = kHead + "[profile]\nlayer = Outline\ntool = End Mill (6 mm)\ncut depth = 3\n";  // 5-8
+    const std::string pocket = kHead + "[pocket]\nlayer = Letter\ntool = End Mill (6 mm)\ncut depth = 3\n";  // 5-8
+    const std::string drill = kDrill;  // lines 5-8
+    const std::string engrave = kHead + "[quick engrave]\nlayer = Letter\ntool = V-Bit (90\u00b0 12 mm)\ncut depth = 1\n";
+    const std::string twoTools = kHead + "[pocket]\nlayer = Letter\ntool = V-Bit (90\u00b0 12 mm)\ncut depth = 3\n";
+    const struct {
+        std::string job;
+        int line;  // 0: built
+        const char* reason;
+    } cases[] = {
+        // The units, versions and other keys of the stored records no form shows.
+        {profile + "_ppdInMM = 0\n", 9, "a profile has no setting \"_ppdInMM\""},
+        {pocket + "_pkpdInMM = 0\n", 9, "a pocket has no setting \"_pkpdInMM\""},
+        {kHead + drill + "_dpdInMM = 0\n", 9, "a drilling has no setting \"_dpdInMM\""},
+        {profile + "_ppdVersion = 0\n", 9, "a profile has no setting \"_ppdVersion\""},
+        {pocket + "_pkpdVersion = -1\n", 9, "a pocket has no setting \"_pkpdVersion\""},
+        {kHead + drill + "_dpdVersion = 0\n", 9, "a drilling has no setting \"_dpdVersion\""},
+        {pocket + "_pkpdTolerance = 0\n", 9, "a pocket has no setting \"_pkpdTolerance\""},
+        {pocket + "_pkpdPocketMode = 7\n", 9, "a pocket has no setting \"_pkpdPocketMode\""},
+        {pocket + "_pkpdDoEngraving = 1\n_pkpdEngravingStepover = 1e-9\n", 9, "a pocket has no setting \"_pkpdDoEngraving\""},
+        {pocket + "_pkpdEngravingStepover = 1e-9\n", 9, "a pocket has no setting \"_pkpdEngravingStepover\""},
+        {profile + "_ppdSquareCorners = 1\n", 9, "a profile has no setting \"_ppdSquareCorners\""},
+        {engrave + "start depth = 1\n", 9, "a quick engrave has no setting \"start depth\""},
+        // Values the form does not offer, of a stored key standing for one of its fields.
+        {pocket + "_pkpdDoRaster = 2\n", 9, "_pkpdDoRaster is offset or raster"},
+        {pocket + "_pkpdRampDistance = 1e300\n", 9, "_pkpdRampDistance takes a number from 0 to 100000 mm"},
+        {profile + "ramp = yes\nramp distance = -1\n", 10, "ramp distance takes a number from 0 to 100000 mm"},
+        {engrave + "_pkpdEngravingStepover = 1e-9\n", 9, "takes 0 or a number from 0.001 to 100000 mm"},
+        {engrave + "engrave = fill\nnose cone = yes\nnose cone passes = 101\n", 11,
+         "nose cone passes takes a whole number from 1 to 100"},
+        // Tools the form's chooser does not offer.
+        {kHead + "[profile]\nlayer = Outline\ntool = Drill (6 mm)\ncut depth = 3\n", 7,
+         "the tool Drill (6 mm) is a drill: a profile cuts only with end mills, radiused end mills, V-bits, "
+         "ball noses, engraving tools and radiused engraving tools"},
+        {kHead + "[pocket]\nlayer = Letter\ntool = drill 6\ncut depth = 3\n", 7, "is a drill: a pocket cuts only"},
+        {kHead + "[quick engrave]\nlayer = Letter\ntool = Drill (6 mm)\ncut depth = 1\n", 7,
+         "is a drill: a quick engraving cuts only"},
+        {kHead + "[profile]\nlayer = Outline\ntool = V-Bit (90\u00b0 12 mm)\nmode = inlay\ncut depth = 3\n", 7,
+         "is a V-bit: an inlay profile cuts only with end mills"},
+        {twoTools + "clearance tool = Drill (6 mm)\n", 9,
+         "the clearance tool Drill (6 mm) is a drill: a pocket clears its floor only with end mills and engraving tools"},
+        {twoTools + "clearance tool = Ball Nose (6 mm)\n", 9, "the clearance tool Ball Nose (6 mm) is a ball nose"},
+        {twoTools + "clearance tool = end mill 10\n", 9,
+         "a clearance tool is named as in the tool database, which has no tool named \"end mill 10\""},
+        {twoTools + "clearance tool = End Mill (6 mm)\nclearance tool stepover = 5\n", 9,
+         "the clearance tool End Mill (6 mm) cannot cut with these values"},
+        {twoTools + "clearance tool = End Mill (6 mm)\nclearance tool stepover = 1e-9\n", 10,
+         "clearance tool stepover takes a number from 0.001"},
+        {twoTools + "clearance tool feed rate = 800\n", 9, "a clearance tool's values are given, but no clearance tool"},
+        // An inlay mode's side and the stepped inlay's step, which the form hides in the other modes.
+        {profile + "mode = inlay\nside = on\n", 10, "side = on cannot be set with mode = inlay: an inlay profile cuts outside"},
+        {profile + "mode = inlay pocket\nside = outside\n", 10, "an inlay profile cuts inside"},
+        {profile + "mode = inlay\ninlay step depth = 1\n", 10,
+         "inlay step depth = 1 is a setting of the stepped inlay only (mode = stepped inlay)"},
+        {profile + "mode = stepped inlay\ninlay step depth = 1\ninlay step width = 1\n", 0, ""},
+        // The tab form places tabs by number or by spacing, and counts the fewest and most only by spacing.
+        {profile + "tabs = yes\ntabs per vector = 3\ntab spacing = 100\n", 11,
+         "tab spacing = 100 places the tabs by distance, tabs per vector by number"},
+        {profile + "tabs = yes\nmost tabs = 3\n", 10, "most tabs = 3 counts only with tabs placed by distance (tab spacing)"},
+        {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 101\n", 11, "fewest tabs takes a whole number from 0 to 100"},
+        {profile + "mode = inlay pocket\nside = inside\n", 0, ""},
+        // The pass depth editor's equal passes or the tool's stepdown kept, a last pass thinner than the cut.
+        {profile + "passes = 3\nkeep tool stepdown = yes\n", 10,
+         "keep tool stepdown = yes and passes (line 9) are two ways to pass"},
+        {profile + "last pass thickness = 3\n", 9, "last pass thickness = 3 is not less than the cut depth"},
+        {profile + "passes = 1000\n", 9, "passes takes a whole number from 1 to 999"},
+        {twoTools + "clearance tool = End Mill (6 mm)\nclearance tool stepdown = 1\nramp = yes\nramp distance = 5\n"
+                    "direction = conventional\nkeep order = yes\n",
+         0, ""},
+        {engrave + "engrave = fill\nstrategy = raster\nraster angle = 30\ncross hatch = yes\nfill stepover = 0.5\n", 0,
+         ""},
+    };
+    ExpectEach(cases);
 }
 
 // A drawing that is no DXF file is refused at the drawing's line before anything waits on it or

@@ -172,16 +172,16 @@ TEST(JobRunner, TellsEachMistakeWithItsLineAndWritesNothing)
         std::string text, reason;
         int line;
     } cases[] = {
-        {profile + "_ppdCutDepht = 3\n", "a profile stores no key \"_ppdCutDepht\"", 8},
+        {profile + "_ppdCutDepht = 3\n", "a profile has no setting \"_ppdCutDepht\"", 8},
         {profile + "_ppdCutDepth = deep\n", "_ppdCutDepth takes a number", 8},
-        {profile + "_ppdUseTabs = maybe\n", "_ppdUseTabs takes yes or no", 8},
+        {profile + "_ppdUseTabs = maybe\n", "_ppdUseTabs is yes or no (stored as 1 or 0)", 8},
         {profile + "cut dpeth = 3\n", "a profile has no setting \"cut dpeth\" (it takes layer, tool", 8},
         {profile + "side = left\n", "side is outside, inside or on", 8},
         {profile + "stepdown = 0\n", "stepdown takes a number above 0", 8},
         {profile + "output = ../elsewhere.ngc\n", "the output is a file name, without a folder", 8},
         {head + "[pocket]\nlayer = Letter\ntool = Router\n", "the tool database has no tool named \"Router\"", 7},
         {head + "[pocket]\nlayer = Letter\ntool = End Mill (6 mm)\nclearance tool = Router\n",
-         "the tool database has no tool named \"Router\"", 8},
+         "a clearance tool is named as in the tool database, which has no tool named \"Router\"", 8},
         {profile + "clearance tool = End Mill (6 mm)\n", "a profile has no setting \"clearance tool\"", 8},
         {head + "[pocket]\nlayer = Roof\ntool = End Mill (6 mm)\n", "the drawing has no layer Roof (its layers: ", 6},
         {head + "[pocket]\nlayer = Defpoints\ntool = End Mill (6 mm)\n", "the layer Defpoints holds nothing", 6},

@@ -2,6 +2,7 @@
 // units land in the tool's own, names count past those taken, and a pocket's raster allowance
 // follows the clearing tool.
 #include "machining/BuildRules.h"
+#include "machining/FormChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -59,18 +60,21 @@ TEST(BuildRules, AToolsValuesGivenInTheJobsUnitsLandInTheToolsOwn)
 
 TEST(BuildRules, NamesCountFromOnePastTheNamesTaken)
 {
-    utScopedStrings strings({{353, L"Pocket %d"}});
-    ResetToolpathNameCounter(ToolpathNameKind::Pocket);
+    utScopedStrings strings({{353, L"Pocket %d"}, {356, L"Drilling %d"}});
+    ToolpathNameCounters counters;
     std::set<std::wstring> taken = {L"Pocket 1", L"Pocket 2"};
     const auto used = [&taken](const std::wstring& name) { return taken.count(name) > 0; };
-    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
     // The counter stays on the number proposed until that name is taken.
-    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Pocket, 353, used), L"Pocket 3");
     taken.insert(L"Pocket 3");
-    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 4");
-    ResetToolpathNameCounter(ToolpathNameKind::Pocket);
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Pocket, 353, used), L"Pocket 4");
+    // Each kind counts on its own, and each holder of counters on its own.
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Drilling, 356, used), L"Drilling 1");
+    EXPECT_EQ(ToolpathNameCounters().Propose(ToolpathNameKind::Pocket, 353, {}), L"Pocket 1");
+    counters.Reset(ToolpathNameKind::Pocket);
     taken.clear();
-    EXPECT_EQ(ProposeToolpathName(ToolpathNameKind::Pocket, 353, used), L"Pocket 1");
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Pocket, 353, used), L"Pocket 1");
 }
 
 TEST(BuildRules, TheRasterAllowanceFollowsTheClearingTool)

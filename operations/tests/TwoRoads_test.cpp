@@ -21,6 +21,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "operations/ToolpathSaveForm.h"
 #include "operations/uiDrillForm.h"
+#include "operations/uiPassDepthEditor.h"
 #include "operations/uiPocketMachineForm.h"
 #include "operations/uiProfileMachineForm.h"
 #include "operations/uiQuickEngraveDialog.h"
@@ -69,6 +70,9 @@ struct Case {
     std::string lines;         // the section's settings in the job file
     int passes = 0;            // the passes the profile cuts in, when checked
     double toolStepdown = 0;   // the form's tool's stepdown as its dialog was given it, 0: its own
+    int profileMode = 0;       // the profile form's mode: a plain profile, or an inlay mode
+    double tabSpacing = 0;     // tabs placed by the tab form one every so far, 2 to 8 a vector, 0 for none
+    std::function<void(uiPassDepthEditor&)> passEditor = {};  // what the profile's pass depth editor is given
 };
 
 // The program run with the arguments in folder; its exit status, its errors in err.
@@ -175,11 +179,18 @@ protected:
         mcToolpath* made = nullptr;
         switch (c.kind) {
         case Kind::Profile: {
-            if (c.tabs > 0) {
+            if (c.tabs > 0 || c.tabSpacing > 0) {
                 uiTabForm tabs(doc, nullptr);
                 tabs.Open();
                 uiTabFormFields fields;
                 fields.number = c.tabs;
+                if (c.tabSpacing > 0) {
+                    fields.placement = 1;
+                    fields.distance = c.tabSpacing;
+                    fields.minimum = 2;
+                    fields.maximum = 8;
+                    fields.tabAtStart = false;
+                }
                 tabs.SetFields(fields);
                 EXPECT_TRUE(tabs.AddTabs());
             }
@@ -189,7 +200,7 @@ protected:
                     tool->GetToolData().SetStepdown(c.toolStepdown);
                     return tool;
                 });
-            uiProfileMachineForm form(doc, nullptr, 0);
+            uiProfileMachineForm form(doc, nullptr, c.profileMode);
             form.Open();
             EXPECT_TRUE(form.SelectTool(nullptr));
             uiProfileFormFields fields = form.GetFields();
@@ -197,6 +208,13 @@ protected:
             c.profile(fields);
             form.SetFields(fields);
             form.OnCutDepthChanged(fields.cutDepth);
+            if (c.passEditor) {
+                double cutDepth = 0.0;
+                const mcTool* tool = form.GetTool(cutDepth);
+                uiPassDepthEditor editor(cutDepth, form.Settings().depths, uiPassDepthEditor::ToolStepdown(tool, c.metric));
+                c.passEditor(editor);
+                editor.WriteBack(form.Settings().depths);
+            }
             EXPECT_NE(form.OnCalculate(), uiProfileMachineForm::CalcRefused);
             break;
         }
@@ -324,9 +342,14 @@ protected:
     std::string m_jobName = "job";
     std::string m_outFolder;
 
+    // The case through both roads under its own name's output.
+    std::string BothRoads(const Case& c) { return ThroughBothRoads(c, std::string(c.name) + ".ngc"); }
+
 private:
     std::wstring m_profile;
 };
+
+class TwoRoadsInlay : public TwoRoads {};
 
 TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
 {
@@ -335,6 +358,23 @@ TEST_P(TwoRoads, TheFormsAndTheJobFileWriteTheSameGCode)
     if (c.passes > 0) {  // each pass at most the tool's stepdown deep
         EXPECT_EQ(static_cast<int>(CutDepths(runner).size()), c.passes) << runner;
     }
+}
+
+// The outline cut through outside, with tabs 10 long and 3 thick.
+void OutsideWithTabs(uiProfileFormFields& f)
+{
+    f.cutDepth = 18;
+    f.profileType = 0;
+    f.useTabs = true;
+    f.tabLength = 10;
+    f.tabThickness = 3;
+}
+
+// The outline cut 10 deep outside, in the passes the pass depth editor makes.
+void OutsideTenDeep(uiProfileFormFields& f)
+{
+    f.cutDepth = 10;
+    f.profileType = 0;
 }
 
 const Case kCases[] = {
@@ -350,13 +390,7 @@ const Case kCases[] = {
     {"pocket_two_tools", true, "Letter", Kind::Pocket, L"V-Bit (90\u00b0 12 mm)", L"End Mill (6 mm)", {},
      [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
     {"profile_outside_tabs", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
-     [](uiProfileFormFields& f) {
-         f.cutDepth = 18;
-         f.profileType = 0;
-         f.useTabs = true;
-         f.tabLength = 10;
-         f.tabThickness = 3;
-     },
+     &OutsideWithTabs,
      {}, {}, 4, 0, false, "cut depth = 18\nside = outside\ntab length = 10\ntab thickness = 3\n"},
     {"profile_inside", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
      [](uiProfileFormFields& f) {
@@ -401,7 +435,107 @@ const Case kCases[] = {
      {}, {}, 0, 0, false, "cut depth = 0.75\nside = inside\nstepdown = 0.25\n", 3, 6.35},
     {"inch_pocket", false, "Window", Kind::Pocket, L"End Mill (1/4 inch)", nullptr, {},
      [](PocketFormValues& v) { v.cutDepth = 0.125; }, {}, 0, 0, false, "cut depth = 0.125\n"},
+    // The forms' other fields, each by its plain key.
+    {"profile_ramp_conventional", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 6;
+         f.profileType = 0;
+         f.cutDirection = 1;
+         f.ramping = true;
+         f.rampDistance = 20;
+         f.keepStartPoints = false;
+     },
+     {}, {}, 0, 0, false,
+     "cut depth = 6\nside = outside\ndirection = conventional\nramp = yes\nramp distance = 20\n"
+     "keep start points = no\n"},
+    {"pocket_raster_ramp", true, "Letter", Kind::Pocket, L"End Mill (6 mm)", nullptr, {},
+     [](PocketFormValues& v) {
+         v.cutDepth = 3;
+         v.raster = true;
+         v.rasterAngle = 30;
+         v.profileType = 2;
+         v.ramping = true;
+         v.rampDistance = 10;
+         v.cutDirection = 1;
+     },
+     {}, 0, 0, false,
+     "cut depth = 3\nstrategy = raster\nraster angle = 30\nboundary pass = last\nramp = yes\nramp distance = 10\n"
+     "direction = conventional\n"},
+    {"quick_engrave_cross_hatch", true, "Letter", Kind::QuickEngrave, L"End Mill (3 mm)", nullptr, {}, {},
+     [](uiQuickEngraveDialog::Values& v) {
+         v.cutDepth = 0.5;
+         v.outline = false;
+         v.rasterFill = true;
+         v.rasterAngle = 30;
+         v.secondRaster = true;
+         v.stepover = 0.8;
+     },
+     0, 0, false,
+     "cut depth = 0.5\nengrave = fill\nstrategy = raster\nraster angle = 30\ncross hatch = yes\n"
+     "fill stepover = 0.8\n"},
+    // The pass depth editor's equal passes, last pass and kept stepdown (the 6 mm end mill steps 3 down).
+    {"profile_equal_passes", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\npasses = 5\n", 5, 0, 0, 0,
+     [](uiPassDepthEditor& e) { EXPECT_TRUE(e.MakeEqualPassesFromCount(5)); }},
+    {"profile_equal_passes_last_pass", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\npasses = 3\nlast pass thickness = 0.5\n", 3, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetUseLastPass(true);
+         EXPECT_TRUE(e.ApplyLastPass(0.5));
+         EXPECT_TRUE(e.MakeEqualPassesFromCount(3));
+     }},
+    {"profile_stepdown_last_pass", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\nlast pass thickness = 1\n", 4, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetUseLastPass(true);
+         EXPECT_TRUE(e.ApplyLastPass(1));
+         e.MakePassesFromStepdown();
+     }},
+    {"profile_keep_tool_stepdown", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideTenDeep,
+     {}, {}, 0, 0, false, "cut depth = 10\nside = outside\nkeep tool stepdown = yes\n", 4, 0, 0, 0,
+     [](uiPassDepthEditor& e) {
+         e.SetKeepToolStepdown(true);
+         e.MakePassesFromStepdown();
+     }},
+    // Tabs by distance: the outline's 2000 mm at 300 rounds to 7 tabs, the first half a spacing in.
+    {"profile_tabs_by_spacing", true, "Outline", Kind::Profile, L"End Mill (6 mm)", nullptr,
+     &OutsideWithTabs,
+     {}, {}, 0, 0, false,
+     "cut depth = 18\nside = outside\ntabs = yes\ntab length = 10\ntab thickness = 3\ntab spacing = 300\n"
+     "fewest tabs = 2\nmost tabs = 8\ntab at start = no\n",
+     0, 0, 0, 300},
 };
+
+// The inlay modes, which a toolpath of that mode opens the form in: each cuts on its own side with
+// an end mill and is named after its mode, whichever road it took.
+const Case kInlayCases[] = {
+    {"inlay", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) { f.cutDepth = 3; }, {}, {}, 0, 0, false, "mode = inlay\ncut depth = 3\n", 0, 0, 1},
+    {"stepped_inlay", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) {
+         f.cutDepth = 4;
+         f.inlayStepDepth = 1.5;
+         f.inlayStepWidth = 0.5;
+     },
+     {}, {}, 0, 0, false, "mode = stepped inlay\ncut depth = 4\ninlay step depth = 1.5\ninlay step width = 0.5\n", 0, 0,
+     2},
+    {"inlay_pocket", true, "Letter", Kind::Profile, L"End Mill (3 mm)", nullptr,
+     [](uiProfileFormFields& f) { f.cutDepth = 3; }, {}, {}, 0, 0, false, "mode = inlay pocket\ncut depth = 3\n", 0, 0,
+     3},
+};
+
+TEST_P(TwoRoadsInlay, TheInlayModesWriteTheSameGCodeAndNameThroughTheFormAndTheJobFile)
+{
+    const Case& c = GetParam();
+    const std::string runner = BothRoads(c);
+    // The name the mode's form proposes goes into the G-code's comments.
+    const char* names[] = {"", "Inlay Profile 1", "Stepped Inlay Profile 1", "Inlay Pocket Profile 1"};
+    EXPECT_NE(runner.find(names[c.profileMode]), std::string::npos) << runner.substr(0, 400);
+}
 
 void PrintTo(const Case& c, std::ostream* out)
 {
@@ -409,6 +543,8 @@ void PrintTo(const Case& c, std::ostream* out)
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoads, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, TwoRoadsInlay, ::testing::ValuesIn(kInlayCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The person's own tool database, as the window program keeps it: the starter tools with End Mill

@@ -18,6 +18,7 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "operations/uiToolChooser.h"
 #include "tools/mcEndMillTool.h"
+#include "tools/mcEngravingTool.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
 #include "tools/mcVBitTool.h"
@@ -49,6 +50,11 @@ mcToolData Data(double diameter, double stepdown, double stepover)
 
 std::unique_ptr<mcTool> EndMill(double diameter = 6.0) { return std::make_unique<mcEndMillTool>(Data(diameter, 3.0, 2.0)); }
 std::unique_ptr<mcTool> VBit(double angle = 90.0) { return std::make_unique<mcVBitTool>(angle, Data(12.0, 1.0, 0.5)); }
+// A clearance tool the form's chooser offers that is tapered too.
+std::unique_ptr<mcTool> Engraving(double angle)
+{
+    return std::make_unique<mcEngravingTool>(angle, 1.0, Data(12.0, 1.0, 0.5));
+}
 
 class PocketForm : public MachiningFormTest {
 protected:
@@ -62,7 +68,8 @@ protected:
                    {285, L"No toolpath"},
                    {353, L"Pocket %d"},
                    {692, L"Inlay %d"},
-                   {693, L" (Clearance)"}})
+                   {693, L" (Clearance)"},
+                   {1300, L"Not with %ls"}})
     {
         uiPocketMachineForm::ResetNameCounter();
         job.Select(Rectangle(100, 75, 60, 40));
@@ -207,11 +214,28 @@ TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
     EXPECT_EQ(theToolpathManager.GetCount(), 2);
 }
 
+// A tool the chooser greys (one an older job's toolpath or default tool file brings) is refused
+// with a word, as the job runner refuses it: a V-bit clears no floor.
+TEST_F(PocketForm, AClearanceToolTheChooserDoesNotOfferIsRefused)
+{
+    auto form = Form();
+    form->SetTool(VBit(90.0));
+    form->SetSecondTool(VBit(120.0));
+    PocketFormValues v = form->GetValues();
+    v.useAreaClearTool = true;
+    form->SetValues(v);
+    ctrl = true;
+    EXPECT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::Nothing);
+    ASSERT_EQ(responder.Shown().size(), 1u);
+    EXPECT_EQ(responder.Shown()[0].text, L"Not with " + form->GetSecondTool()->GetName());
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
+}
+
 TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)
 {
     auto form = Form();
     form->SetTool(VBit(90.0));
-    form->SetSecondTool(VBit(120.0));  // blunter than the carving tool: a warning, no stop
+    form->SetSecondTool(Engraving(120.0));  // blunter than the carving tool: a warning, no stop
     PocketFormValues v = form->GetValues();
     v.useAreaClearTool = true;
     v.cutDepth = 2.0;

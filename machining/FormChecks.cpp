@@ -1,0 +1,210 @@
+#include "machining/FormChecks.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "machining/BuilderMessages.h"
+#include "machining/ProfileBuilder.h"
+#include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcProfileParameterData.h"
+#include "toolpath/mcTabsData.h"
+#include "tools/mcTool.h"
+#include "tools/mcToolType.h"
+#include "tools/mcValueRanges.h"
+#include "util/utStringTable.h"
+
+namespace {
+constexpr int kCarvingKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
+                                 mcToolEngraving, mcToolRadiusedEngraving};
+// An inlay's two parts must fit each other: only a flat end mill cuts walls both can follow.
+constexpr int kInlayKinds[] = {mcToolEndMill};
+constexpr int kClearanceKinds[] = {mcToolEndMill, mcToolEngraving};
+constexpr int kDrillingKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit, mcToolBallNose,
+                                  mcToolEngraving, mcToolRadiusedEngraving, mcToolDrill};
+constexpr int kQuickEngraveKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit,       mcToolBallNose,
+                                      mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
+
+// The numbers a form proposes names with end before this one.
+constexpr int kNameNumberEnd = 99;
+// The names the profile form proposes, by profile mode.
+constexpr unsigned kProfileNames[] = {BuilderMessage::ProfileName, BuilderMessage::InlayProfileName,
+                                      BuilderMessage::SteppedInlayProfileName, BuilderMessage::InlayPocketProfileName};
+
+std::wstring NameOf(unsigned patternId, int number)
+{
+    std::wstring format;
+    if (!utLoadFormatString(patternId, "%d", format))
+        return {};
+    wchar_t text[256];
+    const int n = std::swprintf(text, 256, format.c_str(), number);
+    return n > 0 ? std::wstring(text, static_cast<size_t>(n)) : std::wstring();
+}
+
+// A tool of the kinds whose cutting data the tool form would take (stepover checked, the
+// clearance stepover not).
+FormRefusal CheckTool(const mcTool* tool, std::span<const int> kinds, bool clearance = false)
+{
+    FormRefusal refusal;
+    refusal.clearanceTool = clearance;
+    refusal.tool = tool;
+    if (!tool)
+        refusal.kind = FormRefusalKind::NoTool;
+    else if (!IsToolKindOffered(kinds, *tool))
+        refusal.kind = FormRefusalKind::ToolKind;
+    else if (!tool->GetToolData().Validate(false, true, false, &refusal.text))
+        refusal.kind = FormRefusalKind::ToolValues;
+    else
+        return {};
+    return refusal;
+}
+}  // namespace
+
+std::span<const int> ProfileToolKinds(int profileMode)
+{
+    if (profileMode == 0)
+        return kCarvingKinds;
+    return kInlayKinds;
+}
+
+std::span<const int> PocketToolKinds()
+{
+    return kCarvingKinds;
+}
+
+std::span<const int> ClearanceToolKinds()
+{
+    return kClearanceKinds;
+}
+
+std::span<const int> DrillingToolKinds()
+{
+    return kDrillingKinds;
+}
+
+std::span<const int> QuickEngraveToolKinds()
+{
+    return kQuickEngraveKinds;
+}
+
+bool IsToolKindOffered(std::span<const int> kinds, const mcTool& tool)
+{
+    return std::find(kinds.begin(), kinds.end(), static_cast<int>(tool.GetKind())) != kinds.end();
+}
+
+int ProfileModeSide(int profileMode)
+{
+    switch (profileMode) {
+    case 1:
+    case 2: return 0;
+    case 3: return 1;
+    default: return -1;
+    }
+}
+
+void ApplyProfileModeRules(mcProfileParameterData& record)
+{
+    const int side = ProfileModeSide(record.m_profileMode);
+    if (side < 0)
+        return;
+    record.m_type = side;
+    record.m_squareCorners = record.m_cornerSharpen = false;
+}
+
+unsigned ProfileNamePattern(int profileMode)
+{
+    return kProfileNames[profileMode >= 0 && profileMode <= kMostProfileMode ? profileMode : 0];
+}
+
+unsigned PocketNamePattern(int pocketMode)
+{
+    return pocketMode == 1 ? BuilderMessage::InlayPocketName : BuilderMessage::PocketName;
+}
+
+std::wstring ToolpathNameCounters::Propose(ToolpathNameKind kind, unsigned patternId,
+                                           const std::function<bool(const std::wstring&)>& used)
+{
+    int& counter = m_counters[static_cast<size_t>(kind)];
+    std::wstring name;
+    while (counter < kNameNumberEnd) {
+        name = NameOf(patternId, counter);
+        if (!used || !used(name))
+            break;
+        ++counter;
+    }
+    return name;
+}
+
+void ToolpathNameCounters::Reset(ToolpathNameKind kind)
+{
+    m_counters[static_cast<size_t>(kind)] = 1;
+}
+
+void ToolpathNameCounters::ResetAll()
+{
+    m_counters.fill(1);
+}
+
+FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool)
+{
+    if (FormRefusal refusal = CheckTool(tool, ProfileToolKinds(record.m_profileMode)))
+        return refusal;
+    if (const unsigned problem = SettleProfileInlayStep(record)) {
+        FormRefusal refusal;
+        refusal.kind = FormRefusalKind::Setting;
+        refusal.stringId = problem;
+        refusal.text = utGetString(problem);
+        return refusal;
+    }
+    return {};
+}
+
+FormRefusal CheckPocketForm(const mcPocketParameterData& record, const mcTool* tool, const mcTool* clearanceTool,
+                            std::wstring& warning)
+{
+    warning.clear();
+    if (FormRefusal refusal = CheckTool(tool, PocketToolKinds()))
+        return refusal;
+    if (!record.m_useAreaClearTool)
+        return {};
+    if (FormRefusal refusal = CheckTool(clearanceTool, ClearanceToolKinds(), true))
+        return refusal;
+    const double carving = tool->GetIncludedAngle(), clearing = clearanceTool->GetIncludedAngle();
+    if (carving > 0.0 && clearing > carving) {
+        std::wstring format;
+        if (utLoadFormatString(BuilderMessage::ClearanceMorePointed, "%f%f", format)) {
+            wchar_t text[512];
+            const int n = std::swprintf(text, 512, format.c_str(), clearing, carving);
+            warning = n > 0 ? std::wstring(text, static_cast<size_t>(n)) : utGetString(BuilderMessage::ClearanceMorePointed);
+        } else {
+            warning = utGetString(BuilderMessage::ClearanceMorePointed);
+        }
+    }
+    return {};
+}
+
+FormRefusal CheckDrillingForm(const mcTool* tool)
+{
+    return CheckTool(tool, DrillingToolKinds());
+}
+
+FormRefusal CheckQuickEngraveForm(const mcTool* tool)
+{
+    return CheckTool(tool, QuickEngraveToolKinds());
+}
+
+TabPlacement SettleTabPlacement(const mcTabsData& tabs)
+{
+    constexpr int most = mcValueRanges::kMostTabsPerVector;
+    TabPlacement placement;
+    placement.firstAtStart = tabs.m_tabAtStart;
+    if (tabs.m_autoType == 0 || !(tabs.m_tabDistance > 0.0)) {
+        placement.fewest = placement.most = std::clamp(tabs.m_numTabs, 1, most);
+        return placement;
+    }
+    placement.spacing = tabs.m_tabDistance;
+    placement.fewest = std::max(tabs.m_minNumTabs, 0);
+    placement.most = std::max(std::min(tabs.m_maxNumTabs, most), placement.fewest);
+    if (placement.most <= 0)
+        placement.most = 1;
+    return placement;
+}

@@ -1,0 +1,7 @@
+#include "operations/uiToolpathNames.h"
+
+ToolpathNameCounters& uiToolpathNameCounters()
+{
+    static ToolpathNameCounters counters;
+    return counters;
+}
