@@ -201,7 +201,8 @@ bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::v
 bool uiPocketMachineForm::RereadTools()
 {
     bool changed = false;
-    for (auto [slot, kinds] : {std::make_pair(&m_tool, &CarvingKinds()), std::make_pair(&m_secondTool, &ClearanceKinds())})
+    const std::vector<int> carving = CarvingKinds(), clearance = ClearanceKinds();
+    for (auto [slot, kinds] : {std::make_pair(&m_tool, &carving), std::make_pair(&m_secondTool, &clearance)})
         if (std::unique_ptr<mcTool> held = *slot ? uiRereadTool(**slot, *kinds) : nullptr) {
             *slot = std::move(held);
             changed = true;
