@@ -276,9 +276,9 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
         {engrave + "start depth = 1\n", 9, "a quick engrave has no setting \"start depth\""},
         // Values the form does not offer, of a stored key standing for one of its fields.
         {pocket + "_pkpdDoRaster = 2\n", 9, "_pkpdDoRaster is offset or raster"},
-        {pocket + "_pkpdRampDistance = 1e300\n", 9, "_pkpdRampDistance takes a number from 0 to 100000 mm"},
-        {profile + "ramp = yes\nramp distance = -1\n", 10, "ramp distance takes a number from 0 to 100000 mm"},
-        {engrave + "_pkpdEngravingStepover = 1e-9\n", 9, "takes 0 or a number from 0.001 to 100000 mm"},
+        {pocket + "_pkpdRampDistance = 1e300\n", 9, "_pkpdRampDistance takes a number from 0 to 100,000 mm"},
+        {profile + "ramp = yes\nramp distance = -1\n", 10, "ramp distance takes a number from 0 to 100,000 mm"},
+        {engrave + "_pkpdEngravingStepover = 1e-9\n", 9, "takes 0 or a number from 0.001 to 100,000 mm"},
         {engrave + "engrave = fill\nnose cone = yes\nnose cone passes = 101\n", 11,
          "nose cone passes takes a whole number from 1 to 100"},
         // Tools the form's chooser does not offer.
