@@ -199,13 +199,8 @@ bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::v
 
 bool uiPocketMachineForm::RereadTools()
 {
-    bool changed = false;
-    for (auto [slot, kinds] : {std::make_pair(&m_tool, &CarvingKinds()), std::make_pair(&m_secondTool, &ClearanceKinds())})
-        if (std::unique_ptr<mcTool> held = *slot ? uiRereadTool(**slot, *kinds) : nullptr) {
-            *slot = std::move(held);
-            changed = true;
-        }
-    return changed;
+    const bool first = uiRereadTool(m_tool, CarvingKinds());
+    return uiRereadTool(m_secondTool, ClearanceKinds()) || first;
 }
 
 bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }
