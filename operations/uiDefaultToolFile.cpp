@@ -115,8 +115,8 @@ bool uiDefaultToolFile::LoadProposed(const wchar_t* fileName, int32_t maxVersion
         const std::vector<int>& takes = i < kinds.size() ? kinds[i] : none;
         if (std::find(takes.begin(), takes.end(), read[i]->GetKind()) == takes.end())
             read[i].reset();
-        else if (std::unique_ptr<mcTool> held = uiRereadTool(*read[i], takes))
-            read[i] = std::move(held);
+        else
+            uiRereadTool(read[i], takes);
     }
     tools = std::move(read);
     return !tools.empty() && tools[0];

@@ -137,11 +137,7 @@ bool uiDrillForm::ChooseTool(wxWindow* parent)
 
 bool uiDrillForm::RereadTool()
 {
-    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, AllowedKinds()) : nullptr;
-    if (!held)
-        return false;
-    m_tool = std::move(held);
-    return true;
+    return uiRereadTool(m_tool, AllowedKinds());
 }
 
 bool uiDrillForm::EditTool(wxWindow* parent)

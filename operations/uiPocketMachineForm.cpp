@@ -200,14 +200,8 @@ bool RunToolDialog(wxWindow* parent, std::unique_ptr<mcTool>& slot, const std::v
 
 bool uiPocketMachineForm::RereadTools()
 {
-    bool changed = false;
-    const std::vector<int> carving = CarvingKinds(), clearance = ClearanceKinds();
-    for (auto [slot, kinds] : {std::make_pair(&m_tool, &carving), std::make_pair(&m_secondTool, &clearance)})
-        if (std::unique_ptr<mcTool> held = *slot ? uiRereadTool(**slot, *kinds) : nullptr) {
-            *slot = std::move(held);
-            changed = true;
-        }
-    return changed;
+    const bool first = uiRereadTool(m_tool, CarvingKinds());
+    return uiRereadTool(m_secondTool, ClearanceKinds()) || first;
 }
 
 bool uiPocketMachineForm::ChooseTool(wxWindow* parent) { return RunToolDialog(parent, m_tool, CarvingKinds(), false); }

@@ -179,11 +179,7 @@ bool uiQuickEngraveDialog::ChooseTool(wxWindow* parent)
 
 bool uiQuickEngraveDialog::RereadTool()
 {
-    std::unique_ptr<mcTool> held = m_tool ? uiRereadTool(*m_tool, EngraveToolKinds()) : nullptr;
-    if (!held)
-        return false;
-    m_tool = std::move(held);
-    return true;
+    return uiRereadTool(m_tool, EngraveToolKinds());
 }
 
 bool uiQuickEngraveDialog::EditTool(wxWindow* parent)

@@ -75,6 +75,15 @@ std::unique_ptr<mcTool> uiRereadTool(const mcTool& tool, const std::vector<int>&
     return held;
 }
 
+bool uiRereadTool(std::unique_ptr<mcTool>& slot, const std::vector<int>& kinds)
+{
+    std::unique_ptr<mcTool> held = slot ? uiRereadTool(*slot, kinds) : nullptr;
+    if (!held)
+        return false;
+    slot = std::move(held);
+    return true;
+}
+
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner)
 {
     uiToolDialogRunner previous = std::move(InstalledToolRunner());

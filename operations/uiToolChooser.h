@@ -39,5 +39,7 @@ std::unique_ptr<mcTool> uiRunFormToolDialog(wxWindow* parent, const mcTool* curr
 // (an edit applied there keeps its identity) when that entry is of a kind in kinds and its values
 // differ; null otherwise. A form takes it so that it never works on a stale copy.
 std::unique_ptr<mcTool> uiRereadTool(const mcTool& tool, const std::vector<int>& kinds);
+// The same for a form's tool slot (none stays none): true when the slot took the database's tool.
+bool uiRereadTool(std::unique_ptr<mcTool>& slot, const std::vector<int>& kinds);
 // Installs runner (empty: the real dialog again) and answers the one it replaces.
 uiToolDialogRunner uiSetToolDialogRunner(uiToolDialogRunner runner);

@@ -7,6 +7,7 @@
 # form stays open).
 #   real_input_numbers.py PROGRAM SCREENSHOT_DIR
 import os
+import struct
 import sys
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -119,6 +120,154 @@ def tool_database(home):
         fail("Cancel did not close the tool database")
 
 
+# The tool database's buttons and fields, from its window's top left corner, as an end mill shows
+# them: the rows of the 12 mm end mill and of the End Mills group, New, Copy and Delete below the
+# tree, the kind box (after New, where it stands alone), the diameter, the tool number, the pass
+# depth and Apply.
+DB_MILL_12, DB_END_MILLS = (125, 124), (88, 60)
+DB_NEW, DB_COPY, DB_DELETE = (49, 677), (137, 677), (224, 677)
+DB_KIND_ALONE = (507, 46)
+DB_DIAMETER, DB_NUMBER, DB_PASS_DEPTH, DB_APPLY = (554, 140), (544, 184), (554, 284), (401, 447)
+
+
+def tool_entries(path):
+    """The entries of a tool database file as (name, tool number, diameter, pass depth, stepover,
+    millimetres), in file order: each tool's cutting data is a version, the unit byte, five
+    doubles, three 32-bit numbers and the name with its length and ending zero."""
+    data = open(path, "rb").read() if os.path.isfile(path) else b""
+    found, i = [], 0
+    while i + 61 < len(data):
+        version, metric = struct.unpack_from("<iB", data, i)
+        length = struct.unpack_from("<i", data, i + 57)[0]
+        end = i + 61 + length
+        if 1 <= version <= 9 and metric in (0, 1) and 1 < length < 256 and end <= len(data) and data[end - 1] == 0:
+            name = data[i + 61:end - 1]
+            if all(32 <= b < 127 or b >= 160 for b in name):
+                dia, depth, over = struct.unpack_from("<3d", data, i + 5)
+                number = struct.unpack_from("<i", data, i + 53)[0]
+                found.append((name.decode("cp1252"), number, round(dia, 6), round(depth, 6), round(over, 6),
+                              bool(metric)))
+                i = end
+                continue
+        i += 1
+    return found
+
+
+def tool_database_edits(home):
+    """The tool database as a person edits it: the 12 mm end mill copied; New, an end mill, 8 typed
+    as its diameter (the pass depth follows, the name and number are free ones); Apply; Delete on
+    a group answered Cancel; Cancel. The database then holds the copy and the new tool and
+    everything else as it was; reopened it shows them; Escape closes it; OK changes nothing."""
+    database_file = os.path.join(home, "XDG_DATA_HOME", "Bramlex", "Zentu", "V1.5", "ToolDatabase", "tools.tool_db")
+    before = tool_entries(database_file)
+    if not before:
+        fail("no tool database to edit at " + database_file)
+        return
+    mill = [e for e in before if e[0] == "End Mill (12 mm)"]
+    road.to_main_window()
+    road.menu_item("t", "Toolpaths", "t")
+    database = road.wait_window("^Tool Database")
+    region = road.window_region(database)
+    left, top = road.window_box(database)[:2]
+    at = lambda point: (left + point[0], top + point[1])
+    rows = wait_still(region, "the tool database")
+    click(*at(DB_MILL_12))
+    rows = road.wait_drawn(region, "End Mill (12 mm) shown", before=rows)
+    click(*at(DB_COPY))
+    shot("8_tool_database_copy", road.wait_drawn(region, "the copy of End Mill (12 mm)", before=rows))
+
+    rows = wait_still(region, "the copy shown")
+    click(*at(DB_NEW))
+    rows = road.wait_drawn(region, "a new tool's kind box", before=rows)
+    shot("9_tool_database_new", rows)
+    shown = popups()
+    click(*at(DB_KIND_ALONE))
+    try:
+        kinds = wait_for(lambda: popups() - shown, "the kind box's list", 20)
+    except TimeoutError:
+        fail("a click on the new tool's kind box opened no list")
+        return
+    # The list's second of its eight kinds (ball nose, end mill, ...), clicked in its middle.
+    x, y, width, height = road.geometry(sorted(kinds)[-1])
+    shot("10_tool_database_kinds", wait_still(SCREEN, "the kind box's list"))
+    click(x + width // 2, y + height * 3 // 16)
+    rows = road.wait_drawn(region, "the new end mill's values", before=rows)
+    shot("10b_tool_database_new_end_mill", rows)
+    type_into(*at(DB_DIAMETER), "8")
+    rows = wait_still(region, "8 typed as the diameter")
+    shot("11_tool_database_diameter_typed", rows)
+    click(*at(DB_APPLY))
+    applied = road.wait_drawn(region, "the new tool applied", before=rows)
+    shot("12_tool_database_applied", applied)
+
+    # A question, answered Cancel: nothing deleted.
+    click(*at(DB_END_MILLS))
+    rows = road.wait_drawn(region, "the End Mills group", before=applied)
+    shown = popups()
+    click(*at(DB_DELETE))
+    try:
+        wait_for(lambda: road.named_windows(shown), "the question before a group is deleted", 20)
+        shot("13_tool_database_delete_question", wait_still(SCREEN, "the question"))
+        key("Escape")
+        wait_for(lambda: not road.named_windows(shown), "the question to close", 20)
+    except TimeoutError:
+        fail("Delete on a group asked nothing")
+    wait_still(region, "the question gone")
+    click_in(database, *DB_CANCEL)
+    try:
+        road.wait_gone(database, 20)
+    except TimeoutError:
+        fail("Cancel did not close the tool database")
+        return
+
+    after = tool_entries(database_file)
+    added = [e for e in after if e not in before]
+    missing = [e for e in before if e not in after]
+    if missing:
+        fail("Apply and Cancel changed or lost entries the person did not touch: %r" % missing)
+    copies = [e for e in added if e[0].startswith("End Mill (12 mm) ")]
+    new = [e for e in added if e[0].startswith("End Mill (8 mm)")]
+    if len(copies) != 1 or len(new) != 1 or len(added) != 2:
+        fail("after Copy, New, Apply and Cancel the database holds %r more, not the copy and the new tool" % added)
+    numbers = [e[1] for e in after if e[1] > 0 and e[2] > 0]
+    if len(numbers) != len(set(numbers)):
+        fail("two tools of the database carry one tool number: %r" % sorted(numbers))
+    names = [e[0] for e in after if e[2] > 0]
+    if len(names) != len(set(names)):
+        fail("two tools of the database carry one name")
+    if copies and mill and copies[0][2:] != mill[0][2:]:
+        fail("the copy of End Mill (12 mm) has other values: %r, not %r" % (copies[0], mill[0]))
+    if new and (new[0][2] != 8.0 or abs(new[0][3] - 4.0) > 1e-3):
+        fail("the new end mill typed 8 mm wide keeps %r as its pass depth, not 4 (its half)" % new[0][3])
+
+    # Reopened: the tree shows the tools applied; Escape closes it as Cancel.
+    road.to_main_window()
+    road.menu_item("t", "Toolpaths", "t")
+    database = road.wait_window("^Tool Database")
+    region = road.window_region(database)
+    shot("14_tool_database_reopened", wait_still(region, "the tool database reopened"))
+    road.wait_active(database, "the tool database")
+    key("Escape")
+    try:
+        road.wait_gone(database, 20)
+    except TimeoutError:
+        fail("Escape did not close the tool database")
+        click_in(database, *DB_CANCEL)
+        road.wait_gone(database, 20)
+    # OK on what was applied changes nothing.
+    road.to_main_window()
+    road.menu_item("t", "Toolpaths", "t")
+    database = road.wait_window("^Tool Database")
+    wait_still(road.window_region(database), "the tool database reopened")
+    click_in(database, *road.TOOL_DB_OK)
+    try:
+        road.wait_gone(database, 20)
+    except TimeoutError:
+        fail("OK did not close the tool database")
+    if tool_entries(database_file) != after:
+        fail("OK after reopening changed the tool database")
+
+
 def quick_engrave():
     """Toolpaths > Quick engraving with the end mill: letters as the cut depth; Calculate and Save
     toolpaths make nothing; a number clears the mark."""
@@ -179,6 +328,7 @@ def main():
         road.new_job(("600", "400", "18"), shot)
         draw_and_select_circle()
         tool_database(home)
+        tool_database_edits(home)
         quick_engrave()
         job_position()
         step("the numbers road is done")

@@ -939,8 +939,9 @@ FORMS = {  # menu letter, cut depth field, Select..., Calculate
 PANE_BLUE = (149, 166, 230)
 CAPTION_BLUE = (66, 98, 186)
 PROBE_X = 1045  # a column through the pane's captions and forms
-# Rows of the tool database's tree from its top left corner, and OK from its bottom right one.
-TOOL_ROWS = {"End Mill (6 mm)": [(121, 102)], "Drill (6 mm)": [(37, 187), (109, 208)]}
+# Rows of the tool database's tree from its top left corner, and OK from its bottom right one. The
+# drilling form's chooser opens on the drill, its group unfolded below the folded ones.
+TOOL_ROWS = {"End Mill (6 mm)": [(121, 102)], "Drill (6 mm)": [(109, 208)]}
 TOOL_DB_OK = (-144, -30)
 
 
