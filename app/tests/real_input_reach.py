@@ -8,8 +8,9 @@
 # recent jobs in the settings, is as tall as its second (no scroll arrow hides Exit); when the
 # desktop's PDF program is Zentu itself (as its desktop entry once made it), Help > User manual
 # hands it nothing and says that nothing but Zentu would take it, and once a PDF viewer is installed
-# hands the manual to that viewer; Help > About this job tells the job's facts; Ctrl+W with the
-# Save toolpaths form in focus closes the job.
+# hands the manual to that viewer; millimetres chosen for a new job renumber the rulers at once;
+# Help > About this job tells the job's facts; Ctrl+W with the Save toolpaths form in focus closes
+# the job.
 #   real_input_reach.py PROGRAM SCREENSHOT_DIR
 import os
 import stat
@@ -306,6 +307,28 @@ def close_by_key_from_a_form():
     road.screenshot("reach_ctrl_w_closed", road.wait_still(road.SCREEN, "the program without a job"))
 
 
+JOB_INCHES = (113, 193)  # the job setup form's inches radio button, left of millimetres
+TOP_RULER = (280, 104, 1250, 122)  # the numbers of the 2D view's top ruler
+
+
+def units_move_the_rulers():
+    """File > New job; inches, then millimetres clicked and nothing typed: the rulers number the
+    material in millimetres at once (its 10 inches become 254 mm). OK opens the job."""
+    road.to_main_window()
+    road.open_job_form(millimetres=False)
+    road.click(*JOB_INCHES)
+    before = road.wait_still(road.SCREEN, "the job setup form in inches")
+    road.screenshot("reach_job_setup_inches", before)
+    road.click(*road.JOB_MM)
+    try:
+        road.screenshot("reach_job_setup_mm", road.wait_drawn(TOP_RULER, "the rulers in millimetres", before=before))
+    except TimeoutError:
+        road.screenshot("reach_job_setup_mm_rulers_unchanged")
+        road.fail("the rulers kept their numbers after millimetres were chosen in the job setup")
+    opened, _ = road.job_form_ok()
+    return opened
+
+
 def reach(home, work):
     road.screenshot("reach_started", road.wait_main_window())
     file_menu_first_opening()
@@ -315,8 +338,7 @@ def reach(home, work):
     manual_not_to_itself(home)
 
     # A new job of the default size, in millimetres.
-    road.to_main_window()
-    road.screenshot("reach_job_open", road.new_job())
+    road.screenshot("reach_job_open", units_move_the_rulers())
     about_this_job()
     arc_form()
     display_switch()
