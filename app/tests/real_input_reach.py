@@ -83,27 +83,43 @@ def file_menu_first_opening():
         road.fail("the File menu's first opening is %d pixels tall, its second %d: cut short" % tuple(heights))
 
 
+def ask_for_the_manual(home, came, what, failure):
+    """Help > User manual from the main window: what came(the windows up before) gives within 20
+    s, those windows and how many files the desktop's opener had been handed before; None when
+    nothing came (the failure said)."""
+    handed = len(launched(home))
+    road.to_main_window()
+    before = road.popups()
+    if not road.menu_item("h", "Help", "u"):
+        return None
+    try:
+        return road.wait_for(lambda: came(before), what, 20), before, handed
+    except TimeoutError:
+        road.fail(failure)
+        return None
+
+
+def nothing_to_the_desktop(home, handed):
+    if launched(home)[handed:]:
+        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+
+
 def manual_not_to_itself(home):
     """The PDF program is Zentu's own entry: Help > User manual hands nothing to the desktop and
     says that nothing but Zentu would take the manual; once a PDF viewer is installed (a stand-in
     evince on the PATH), the same item hands the manual to it without a word."""
     pdf_program(home, "com.bramlex.Zentu.desktop")
-    before_launched = len(launched(home))
-    road.to_main_window()
-    before = road.popups()
-    if not road.menu_item("h", "Help", "u"):
+    asked = ask_for_the_manual(home, road.named_windows, "the message that no PDF viewer is installed",
+                               "Help > User manual with Zentu as the PDF program said nothing")
+    if not asked:
         return
-    try:
-        box = road.wait_for(lambda: road.named_windows(before), "the message that no PDF viewer is installed", 20)[-1]
-    except TimeoutError:
-        road.fail("Help > User manual with Zentu as the PDF program said nothing")
-        return
+    boxes, _, handed = asked
+    box = boxes[-1]
     road.screenshot("reach_help_no_pdf_viewer", road.wait_still(road.window_region(box), "the message"))
     road.wait_active(box, "the message")
     road.key("Return")
     road.wait_for(lambda: box not in road.popups(), "the message to close", 20)
-    if launched(home)[before_launched:]:
-        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+    nothing_to_the_desktop(home, handed)
     manual_to_another_viewer(home)
     pdf_program(home, "viewer.desktop")
 
@@ -129,28 +145,21 @@ def manual_to_another_viewer(home):
     with open(viewer, "w") as f:
         f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % viewer_file(home))
     os.chmod(viewer, stat.S_IRWXU)
-    before_launched = len(launched(home))
-    road.to_main_window()
-    before = road.popups()
-    if not road.menu_item("h", "Help", "u"):
-        return
-    try:
-        shown = road.wait_for(lambda: viewer_given(home) or road.named_windows(before),
-                              "the manual in the installed viewer", 20)
-    except TimeoutError:
-        road.fail("Help > User manual with a PDF viewer installed beside Zentu did nothing")
-        return
-    road.screenshot("reach_help_other_pdf_viewer", road.wait_still(road.SCREEN, "the program after Help"))
-    boxes = road.named_windows(before)
-    if boxes:
-        road.fail("Help > User manual with a PDF viewer installed showed a message")
-        road.wait_active(boxes[-1], "the message")
-        road.key("Return")
-    given = viewer_given(home)
-    if given != shown or len(given) != 1 or os.path.basename(given[0]) != "Help.pdf":
-        road.fail("the installed viewer was given %r, not the user manual" % given)
-    if launched(home)[before_launched:]:
-        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+    asked = ask_for_the_manual(home, lambda before: viewer_given(home) or road.named_windows(before),
+                               "the manual in the installed viewer",
+                               "Help > User manual with a PDF viewer installed beside Zentu did nothing")
+    if asked:
+        shown, before, handed = asked
+        road.screenshot("reach_help_other_pdf_viewer", road.wait_still(road.SCREEN, "the program after Help"))
+        boxes = road.named_windows(before)
+        if boxes:
+            road.fail("Help > User manual with a PDF viewer installed showed a message")
+            road.wait_active(boxes[-1], "the message")
+            road.key("Return")
+        given = viewer_given(home)
+        if given != shown or len(given) != 1 or os.path.basename(given[0]) != "Help.pdf":
+            road.fail("the installed viewer was given %r, not the user manual" % given)
+        nothing_to_the_desktop(home, handed)
     os.remove(viewer)
 
 
