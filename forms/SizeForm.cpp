@@ -50,7 +50,8 @@ void SizeForm::SetAnchor(int value)
 void SizeForm::SetKeepProportions(bool on)
 {
     keepProportions = g_keepProportions = on;
-    if (on)
+    // A size its field refuses links nothing, whenever the link is asked for.
+    if (on && !(m_sizeView && !m_sizeView->NumberProblem().empty()))
         LinkProportions();
 }
 

@@ -11,8 +11,8 @@
 #include "drawing/vcSelectionList.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/geBox2.h"
+#include "util/utNumberFormat.h"
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -124,8 +124,7 @@ std::wstring dxfJobImport::GetStatusMessage() const
     const dxfReader& reader = m_import.GetReader();
     std::wstring text;
     if (reader.GetUnitScale() != 1.0) {
-        wchar_t factor[32];
-        std::swprintf(factor, 32, L"%g", reader.GetUnitScale());
+        const std::wstring factor = utReadableNumberW(reader.GetUnitScale());
         text = std::wstring(L"The drawing is in ") + dxfReader::UnitName(reader.GetDrawingUnits()) + L": scaled by " +
                factor + L" into the job's " + (m_metric ? L"millimetres." : L"inches.");
     }

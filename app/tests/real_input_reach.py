@@ -7,7 +7,10 @@
 # takes the 3D view's surfaces away and brings them back. The File menu's first opening, with
 # recent jobs in the settings, is as tall as its second (no scroll arrow hides Exit); when the
 # desktop's PDF program is Zentu itself (as its desktop entry once made it), Help > User manual
-# hands it nothing and says no PDF viewer is installed; Help > About this job tells the job's facts.
+# hands it nothing and says that nothing but Zentu would take it, and once a PDF viewer is installed
+# hands the manual to that viewer; millimetres chosen for a new job renumber the rulers at once;
+# Help > About this job tells the job's facts; Ctrl+W with the Save toolpaths form in focus closes
+# the job.
 #   real_input_reach.py PROGRAM SCREENSHOT_DIR
 import os
 import stat
@@ -80,27 +83,84 @@ def file_menu_first_opening():
         road.fail("the File menu's first opening is %d pixels tall, its second %d: cut short" % tuple(heights))
 
 
-def manual_not_to_itself(home):
-    """The PDF program is Zentu's own entry: Help > User manual hands nothing over and says that no
-    PDF viewer is installed."""
-    pdf_program(home, "com.bramlex.Zentu.desktop")
-    before_launched = len(launched(home))
+def ask_for_the_manual(home, came, what, failure):
+    """Help > User manual from the main window: what came(the windows up before) gives within 20
+    s, those windows and how many files the desktop's opener had been handed before; None when
+    nothing came (the failure said)."""
+    handed = len(launched(home))
     road.to_main_window()
     before = road.popups()
     if not road.menu_item("h", "Help", "u"):
-        return
+        return None
     try:
-        box = road.wait_for(lambda: road.named_windows(before), "the message that no PDF viewer is installed", 20)[-1]
+        return road.wait_for(lambda: came(before), what, 20), before, handed
     except TimeoutError:
-        road.fail("Help > User manual with Zentu as the PDF program said nothing")
+        road.fail(failure)
+        return None
+
+
+def nothing_to_the_desktop(home, handed):
+    if launched(home)[handed:]:
+        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+
+
+def manual_not_to_itself(home):
+    """The PDF program is Zentu's own entry: Help > User manual hands nothing to the desktop and
+    says that nothing but Zentu would take the manual; once a PDF viewer is installed (a stand-in
+    evince on the PATH), the same item hands the manual to it without a word."""
+    pdf_program(home, "com.bramlex.Zentu.desktop")
+    asked = ask_for_the_manual(home, road.named_windows, "the message that no PDF viewer is installed",
+                               "Help > User manual with Zentu as the PDF program said nothing")
+    if not asked:
         return
+    boxes, _, handed = asked
+    box = boxes[-1]
     road.screenshot("reach_help_no_pdf_viewer", road.wait_still(road.window_region(box), "the message"))
     road.wait_active(box, "the message")
     road.key("Return")
     road.wait_for(lambda: box not in road.popups(), "the message to close", 20)
-    if launched(home)[before_launched:]:
-        road.fail("Help > User manual handed %s to the desktop with Zentu as its PDF program" % launched(home)[-1])
+    nothing_to_the_desktop(home, handed)
+    manual_to_another_viewer(home)
     pdf_program(home, "viewer.desktop")
+
+
+def viewer_file(home):
+    return os.path.join(home, "viewer.txt")
+
+
+def viewer_given(home):
+    """The whole lines the stand-in viewer has written: what it was given, run by run."""
+    try:
+        with open(viewer_file(home)) as f:
+            text = f.read()
+    except OSError:
+        return []
+    return text[:text.rfind("\n") + 1].splitlines()
+
+
+def manual_to_another_viewer(home):
+    """Zentu still the desktop's PDF program, but a PDF viewer installed: Help > User manual hands
+    the manual to that viewer, and no message comes."""
+    viewer = os.path.join(home, "bin", "evince")
+    with open(viewer, "w") as f:
+        f.write("#!/bin/sh\nprintf '%%s\\n' \"$*\" >> '%s'\n" % viewer_file(home))
+    os.chmod(viewer, stat.S_IRWXU)
+    asked = ask_for_the_manual(home, lambda before: viewer_given(home) or road.named_windows(before),
+                               "the manual in the installed viewer",
+                               "Help > User manual with a PDF viewer installed beside Zentu did nothing")
+    if asked:
+        shown, before, handed = asked
+        road.screenshot("reach_help_other_pdf_viewer", road.wait_still(road.SCREEN, "the program after Help"))
+        boxes = road.named_windows(before)
+        if boxes:
+            road.fail("Help > User manual with a PDF viewer installed showed a message")
+            road.wait_active(boxes[-1], "the message")
+            road.key("Return")
+        given = viewer_given(home)
+        if given != shown or len(given) != 1 or os.path.basename(given[0]) != "Help.pdf":
+            road.fail("the installed viewer was given %r, not the user manual" % given)
+        nothing_to_the_desktop(home, handed)
+    os.remove(viewer)
 
 
 def about_this_job():
@@ -225,6 +285,59 @@ def display_switch():
             road.fail("the second View > 3D view display > Surfaces did not bring the surfaces back")
 
 
+def close_by_key_from_a_form():
+    """Toolpaths > Save toolpaths, a click on its "Output all visible toolpaths" (twice, so it is
+    as it was) to give it the keys, then Ctrl+W: the job closes as File > Close does, asking first
+    whether to save the changed job (Alt+N: no)."""
+    road.to_main_window()
+    rows = road.open_form("s", "the save form")
+    left, top = road.form_caption_corner(rows)
+    for _ in range(2):
+        road.click(left + road.SAVE_FORM_ALL_VISIBLE[0], top + road.SAVE_FORM_ALL_VISIBLE[1])
+    road.screenshot("reach_save_form_focused", road.wait_still(road.SCREEN, "the save form with the keys"))
+    main = road.wait_window(road.TITLE + "$")
+    before = road.popups()
+    road.key("ctrl+w")
+    try:
+        question = road.wait_for(lambda: road.named_windows(before), "the question to save the job", 20)[-1]
+    except TimeoutError:
+        road.screenshot("reach_ctrl_w_in_form")
+        road.fail("Ctrl+W with the save form's check box in focus did not close the job")
+        return
+    road.screenshot("reach_ctrl_w_question", road.wait_still(road.window_region(question), "the question"))
+    road.wait_active(question, "the question")
+    road.key("alt+n")
+    try:
+        road.wait_for(lambda: road.xdo("getwindowname", main, check=False).strip() == road.TITLE,
+                      "the job to close", 20)
+    except TimeoutError:
+        road.fail("Ctrl+W from the save form left the job open: the window is titled %r" %
+                  road.xdo("getwindowname", main, check=False).strip())
+    road.screenshot("reach_ctrl_w_closed", road.wait_still(road.SCREEN, "the program without a job"))
+
+
+JOB_INCHES = (113, 193)  # the job setup form's inches radio button, left of millimetres
+TOP_RULER = (280, 104, 1250, 122)  # the numbers of the 2D view's top ruler
+
+
+def units_move_the_rulers():
+    """File > New job; inches, then millimetres clicked and nothing typed: the rulers number the
+    material in millimetres at once (its 10 inches become 254 mm). OK opens the job."""
+    road.to_main_window()
+    road.open_job_form(millimetres=False)
+    road.click(*JOB_INCHES)
+    before = road.wait_still(road.SCREEN, "the job setup form in inches")
+    road.screenshot("reach_job_setup_inches", before)
+    road.click(*road.JOB_MM)
+    try:
+        road.screenshot("reach_job_setup_mm", road.wait_drawn(TOP_RULER, "the rulers in millimetres", before=before))
+    except TimeoutError:
+        road.screenshot("reach_job_setup_mm_rulers_unchanged")
+        road.fail("the rulers kept their numbers after millimetres were chosen in the job setup")
+    opened, _ = road.job_form_ok()
+    return opened
+
+
 def reach(home, work):
     road.screenshot("reach_started", road.wait_main_window())
     file_menu_first_opening()
@@ -234,11 +347,11 @@ def reach(home, work):
     manual_not_to_itself(home)
 
     # A new job of the default size, in millimetres.
-    road.to_main_window()
-    road.screenshot("reach_job_open", road.new_job())
+    road.screenshot("reach_job_open", units_move_the_rulers())
     about_this_job()
     arc_form()
     display_switch()
+    close_by_key_from_a_form()
 
 
 if __name__ == "__main__":

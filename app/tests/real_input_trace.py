@@ -38,6 +38,7 @@ VIEW_2D = (70, 130, 920, 980)
 PANE_PROBE = (1100, 940)        # a point of the toolpath pane's own blue
 MENU_BAR = (0, 21, 700, 42)     # the main window's menu bar, below the caption
 TOOLBAR = (0, 44, 700, 72)      # the file toolbar, below the menu bar
+SELECTION_STATUS = (960, 1004, 1280, 1022)  # the status bar's field of the selection's size
 TOOLPATH_LIST = (950, 144, 1270, 250)  # the toolpath list's rows, below its header
 TOOLBAR_IMPORT_PICTURE = 7      # New, Open, Save | Print, Preview, Page setup | Import vectors, Import picture
 
@@ -323,8 +324,16 @@ def trace(dark_box):
     form = trace_form(lambda: click_menu_line(draw, -1, "the Draw menu", 7), "Draw > Trace picture")
     if not form:
         return None
+    # The status bar's selection field names the picture until Apply selects the outlines: then
+    # their size and count, as after any selection.
+    picked = grab()[2]
     if not press_form_button(form, 1, "Apply"):
         return None
+    try:
+        shot("6_traced_status", road.wait_drawn(SELECTION_STATUS, "the outlines' size and count in the status bar",
+                                                 before=picked))
+    except TimeoutError:
+        fail("after Apply the status bar still gives the picture's size, not the traced outlines'")
     traced = select_all("the traced outlines, selected by Ctrl+A")
     shot("6_traced", traced)
     marks = road.selection_marks(traced, VIEW_2D)

@@ -248,6 +248,12 @@ TEST_F(TransformFormsInTheMainFrame, ARefusedSizeTypedKeyByKeyLinksNothing)
         EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
         EXPECT_FALSE(size->FindWindow(1)->IsEnabled());
     }
+    // Nor does keeping the proportions ticked again while the width is refused.
+    for (int click = 0; click < 2; ++click)
+        ASSERT_TRUE(ClickOn(size->FindWindow(1000)));
+    RunEventsFor(std::chrono::milliseconds(300));
+    EXPECT_TRUE(dynamic_cast<wxCheckBox*>(size->FindWindow(1000))->GetValue());
+    EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
     SaveScreenshot(m_frame, "forms_size_refused_links_nothing.png");
     // The height typed key by key links the width as before.
     ASSERT_TRUE(ClickOn(size->FindWindow(1097)));

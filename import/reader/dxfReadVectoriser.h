@@ -2,6 +2,7 @@
 #pragma once
 
 #include "import/reader/dxfReadCollector.h"
+#include "util/utNumberFormat.h"
 
 namespace dxfRead {
 // The reader's pieces keep internal linkage, as they had in one source.
@@ -96,12 +97,11 @@ private:
         const double limit = dxfReader::MaxCoordinate;
         if (std::fabs(p.x) + reach < limit && std::fabs(p.y) + reach < limit && std::fabs(p.z) + reach < limit)
             return true;
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) + reach);
-        const std::wstring at = Wide(text), type = Wide(m_current->type);
+        const std::wstring at = utReadableNumberW(std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)}) + reach);
+        const std::wstring type = Wide(m_current->type);
         Fault((std::wcschr(L"AEIOU", type[0]) ? L"An " : L"A ") + type + L" reaches " + at +
                   L" from the origin, beyond the range a job can hold",
-              at, L"less than " + Wide(std::to_string(static_cast<long>(limit))));
+              at, L"less than " + utReadableNumberW(limit));
         return false;
     }
 

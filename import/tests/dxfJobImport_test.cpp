@@ -150,7 +150,7 @@ TEST_F(Job, TheSamePlateInInchesAndMillimetresComesInAtOneSize)
             const bool scaled = (std::string(file) == "plate_in.dxf") == metric;
             const std::wstring expected = !scaled ? L""
                                           : metric ? L"The drawing is in inches: scaled by 25.4 into the job's millimetres."
-                                                   : L"The drawing is in millimetres: scaled by 0.0393701 into the job's inches.";
+                                                   : L"The drawing is in millimetres: scaled by 0.03937 into the job's inches.";
             EXPECT_EQ(import.GetStatusMessage(), expected);
         }
     }
