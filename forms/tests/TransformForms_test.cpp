@@ -363,16 +363,35 @@ TEST_F(TransformForms, SelectToolKeysMirrorAboutTheCentreLinesOrTheMaterial)
     EXPECT_TRUE(key('H', MK_SHIFT));
     ExpectBox(Selection(), 590, 0, 600, 5);
 
-    // With Ctrl the keys are the menus' (Ctrl+V pastes): the tool neither flips nor copies, and
-    // the view says the key was not its.
+    // Ctrl+V is the menus' Paste: the tool neither flips nor copies on it.
     const int before = Undos();
-    for (unsigned modifiers : {unsigned(MK_CONTROL), unsigned(MK_CONTROL | MK_SHIFT)})
-        for (int letter : {'V', 'H'}) {
-            EXPECT_FALSE(key(letter, modifiers)) << char(letter) << " " << modifiers;
-            EXPECT_EQ(Layer().GetObjectCount(), 1);
-            EXPECT_EQ(Undos(), before);
-            ExpectBox(Selection(), 590, 0, 600, 5);
-        }
+    for (unsigned modifiers : {unsigned(MK_CONTROL), unsigned(MK_CONTROL | MK_SHIFT)}) {
+        key('V', modifiers);
+        EXPECT_EQ(Layer().GetObjectCount(), 1) << modifiers;
+        EXPECT_EQ(Undos(), before);
+        ExpectBox(Selection(), 590, 0, 600, 5);
+    }
+
+    // With Ctrl a flipped copy, one undo step each: Ctrl+H about the selection's centre line,
+    // Ctrl+Shift+H about the material's, Ctrl+B (beside V) the vertical one.
+    struct Copy {
+        int letter;
+        unsigned modifiers;
+        double x0, y0, x1, y1;
+    };
+    for (const Copy c : {Copy{'H', MK_CONTROL, 590, 0, 600, 5}, Copy{'H', MK_CONTROL | MK_SHIFT, 0, 0, 10, 5},
+                         Copy{'B', MK_CONTROL, 590, 0, 600, 5}}) {
+        EXPECT_TRUE(key(c.letter, c.modifiers)) << char(c.letter) << " " << c.modifiers;
+        EXPECT_EQ(Layer().GetObjectCount(), 2) << char(c.letter) << " " << c.modifiers;
+        EXPECT_EQ(Undos(), before + 1);
+        ExpectBox(Selection(), c.x0, c.y0, c.x1, c.y1);
+        doc->EditUndo();
+        EXPECT_EQ(Layer().GetObjectCount(), 1);
+        EXPECT_EQ(Undos(), before);
+        // The copy was the selection: the shape is selected again for the next key.
+        if (!shape->IsSelected())
+            doc->GetSelectionList().Add(shape, true, false);
+    }
 }
 
 TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)
