@@ -493,8 +493,9 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
     return true;
 }
 
-bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
-                        bcdPictureFault* fault)
+namespace {
+// The whole file, when it can be read and is no larger than a picture may be.
+bool ReadPictureBytes(const std::wstring& path, std::vector<uint8_t>& bytes, bcdPictureFault* fault)
 {
     const auto refuse = [fault](bcdPictureFault why) {
         if (fault)
@@ -511,11 +512,26 @@ bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureRe
         return refuse(bcdPictureFault::Unopened);
     if (static_cast<unsigned long long>(length) > bcdMaxPictureFileBytes)
         return refuse(bcdPictureFault::TooLarge);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(static_cast<std::size_t>(length));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length) || in.gcount() != length)
         return refuse(bcdPictureFault::Unopened);
-    return bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution, fault);
+    return true;
+}
+}  // namespace
+
+bool bcdReadToolkitImage(const std::wstring& path, wxImage& image, bcdPictureFault* fault)
+{
+    std::vector<uint8_t> bytes;
+    return ReadPictureBytes(path, bytes, fault) && bcdDecodeToolkitImage(bytes.data(), bytes.size(), image, fault);
+}
+
+bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
+                        bcdPictureFault* fault)
+{
+    std::vector<uint8_t> bytes;
+    return ReadPictureBytes(path, bytes, fault) &&
+           bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution, fault);
 }
 
 int bcdPlacementResolution(const bcdPictureResolution& resolution)
