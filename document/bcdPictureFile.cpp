@@ -117,6 +117,8 @@ struct DeclaredSize {
     uint64_t pixelsPerByte = kPixelsPerByte;
     bool whole = false;
     bool badCodeSize = false;
+    // GIF: where the blocks checked end (at the trailer, or where the walk stopped).
+    std::size_t end = 0;
 };
 
 bool AddFrame(DeclaredSize& declared, uint64_t width, uint64_t height)
@@ -213,6 +215,7 @@ DeclaredSize GifSize(HeaderBytes& b)
         const uint64_t kind = b.Byte(at);
         if (kind == 0x3B) {  // the end
             declared.whole = true;
+            declared.end = at;
             return declared;
         }
         if (kind == 0x21) {
@@ -238,8 +241,9 @@ DeclaredSize GifSize(HeaderBytes& b)
         if (at == 0)
             return declared;
     }
-    // No trailer: the decoder stops at the end of the bytes; the frames seen are what it makes.
+    // No trailer, or bytes that start no block: the frames seen are what the decoder is given.
     declared.whole = true;
+    declared.end = at;
     return declared;
 }
 
@@ -327,9 +331,19 @@ void EnsureImageLibrary()
 }
 
 // The first frame of a GIF through the image library's reader (the toolkit's own GIF decoder
-// trusts the file's fields and is not made for damaged files).
-bool DecodeGif(const uint8_t* data, std::size_t size, wxImage& image)
+// trusts the file's fields and is not made for damaged files). The reader is given the blocks the
+// header check walked and a trailer, nothing after them: it would look past bytes that start no
+// block for a frame the check never saw.
+bool DecodeGif(const uint8_t* gif, std::size_t size, wxImage& image)
 {
+    HeaderBytes b(gif, size);
+    const DeclaredSize declared = GifSize(b);
+    if (!declared.whole || declared.end < 13 || declared.end > size)
+        return false;
+    std::vector<uint8_t> checked(gif, gif + declared.end);
+    checked.push_back(0x3B);
+    const uint8_t* data = checked.data();
+    size = checked.size();
     EnsureImageLibrary();
     ImageInfo* info = CloneImageInfo(nullptr);
     if (!info)
@@ -493,8 +507,9 @@ bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, b
     return true;
 }
 
-bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
-                        bcdPictureFault* fault)
+namespace {
+// The whole file, when it can be read and is no larger than a picture may be.
+bool ReadPictureBytes(const std::wstring& path, std::vector<uint8_t>& bytes, bcdPictureFault* fault)
 {
     const auto refuse = [fault](bcdPictureFault why) {
         if (fault)
@@ -511,11 +526,26 @@ bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureRe
         return refuse(bcdPictureFault::Unopened);
     if (static_cast<unsigned long long>(length) > bcdMaxPictureFileBytes)
         return refuse(bcdPictureFault::TooLarge);
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(length));
+    bytes.resize(static_cast<std::size_t>(length));
     in.seekg(0);
     if (!in.read(reinterpret_cast<char*>(bytes.data()), length) || in.gcount() != length)
         return refuse(bcdPictureFault::Unopened);
-    return bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution, fault);
+    return true;
+}
+}  // namespace
+
+bool bcdReadToolkitImage(const std::wstring& path, wxImage& image, bcdPictureFault* fault)
+{
+    std::vector<uint8_t> bytes;
+    return ReadPictureBytes(path, bytes, fault) && bcdDecodeToolkitImage(bytes.data(), bytes.size(), image, fault);
+}
+
+bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
+                        bcdPictureFault* fault)
+{
+    std::vector<uint8_t> bytes;
+    return ReadPictureBytes(path, bytes, fault) &&
+           bcdDecodePicture(bytes.data(), bytes.size(), picture, resolution, fault);
 }
 
 int bcdPlacementResolution(const bcdPictureResolution& resolution)

@@ -49,6 +49,9 @@ bool bcdDecodeToolkitImage(const uint8_t* data, std::size_t size, wxImage& image
 // resolution untouched, when they are no picture the program reads.
 bool bcdDecodePicture(const uint8_t* data, std::size_t size, utImage& picture, bcdPictureResolution& resolution,
                       bcdPictureFault* fault = nullptr);
+// Reads the file and decodes it as bcdDecodeToolkitImage does (rows from the top, alpha apart);
+// false, with the reason, when it cannot be read or decoded.
+bool bcdReadToolkitImage(const std::wstring& path, wxImage& image, bcdPictureFault* fault = nullptr);
 // Reads the file and decodes it; false, with the reason, when it cannot be read or decoded.
 bool bcdReadPictureFile(const std::wstring& path, utImage& picture, bcdPictureResolution& resolution,
                         bcdPictureFault* fault = nullptr);

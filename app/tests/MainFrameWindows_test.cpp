@@ -38,6 +38,7 @@
 #include "drawing/windows/vcWxContextMenuHost.h"
 #include "platform/vcKeyState.h"
 #include "document/BramlexCadDoc.h"
+#include "document/tests/EditFixture.h"
 #include "geometry/vdContour.h"
 #include "tools/mcDrillTool.h"
 #include "tools/mcEndMillTool.h"
@@ -394,12 +395,7 @@ TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
     BramlexCadDoc* doc = GetActiveCadDoc();
     ASSERT_TRUE(doc);
     const auto rectangle = [&](double x, double y) {
-        auto* outline = new vdContour(0.001);
-        outline->AddLine(gePoint2(x, y), gePoint2(x + 10, y));
-        outline->LineTo(gePoint2(x + 10, y + 5));
-        outline->LineTo(gePoint2(x, y + 5));
-        outline->LineTo(gePoint2(x, y));
-        auto* object = new vcCadContour(outline);
+        auto* object = new vcCadContour(EditSquare(x, y, 10, 5));
         doc->GetLayers().GetActiveLayer()->AddObject(object, true);
         return object;
     };

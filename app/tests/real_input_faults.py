@@ -308,6 +308,19 @@ def saved_objects(job, what):
     return layer_objects(job)
 
 
+def select_all_by_keys():
+    """A click on an empty spot (the view takes the keys), Ctrl+A: whether the drawing shows
+    selected."""
+    click(*road.EMPTY_SPOT)
+    key("ctrl+a")
+    try:
+        wait_for(lambda: selected(grab()[2]) > 500, "Ctrl+A to select the drawing", 30)
+    except TimeoutError:
+        fail("Ctrl+A in the drawing selected nothing")
+        return False
+    return True
+
+
 def paste_makes_one_copy(drawing, job):
     """File > Import vectors, a click on an empty spot of the drawing, Ctrl+A, Ctrl+C, Ctrl+V: the
     saved job holds exactly twice the objects (no flipped copy beside the pasted one); Edit > Undo
@@ -323,12 +336,7 @@ def paste_makes_one_copy(drawing, job):
     click(*road.EMPTY_SPOT)
     wait_for(lambda: selected(grab()[2]) < 50, "a click on an empty spot to clear the selection", 30)
     originals = saved_objects(job, "with the drawing")
-    click(*road.EMPTY_SPOT)  # the view takes the keys
-    key("ctrl+a")
-    try:
-        wait_for(lambda: selected(grab()[2]) > 500, "Ctrl+A to select the drawing", 30)
-    except TimeoutError:
-        fail("Ctrl+A in the drawing selected nothing")
+    if not select_all_by_keys():
         return
     key("ctrl+c")
     key("ctrl+v")
@@ -345,6 +353,100 @@ def paste_makes_one_copy(drawing, job):
     undone = saved_objects(job, "after Edit > Undo")
     if undone != originals:
         fail("Edit > Undo after the paste did not leave exactly the originals: %s, not %s" % (undone, originals))
+
+
+def flip_keys_make_one_copy(job):
+    """Ctrl+A, then each flipped copy's key: the saved job holds each object twice (the original
+    and its flipped copy); Edit > Undo leaves the originals. Ctrl+H and Ctrl+B (the key beside V,
+    whose Ctrl pastes) flip about the selection's centre lines, with Shift about the material's."""
+    originals = saved_objects(job, "before the flipped copies")
+    for keys, name in (("ctrl+h", "12_flipped_copy_h"), ("ctrl+shift+h", "13_flipped_copy_h_material"),
+                       ("ctrl+b", "14_flipped_copy_b"), ("ctrl+shift+b", "15_flipped_copy_b_material")):
+        road.to_main_window()
+        if not select_all_by_keys():
+            return
+        before = wait_still(SCREEN, "the selected drawing")
+        key(keys)
+        shot(name, road.outcome(VIEW, "the copy flipped by " + keys, before))
+        flipped = saved_objects(job, "with the copy flipped by " + keys)
+        step("objects per layer: %s before %s, %s after it" % (originals, keys, flipped))
+        if sum(flipped.values()) != 2 * sum(originals.values()):
+            fail("%s did not add exactly one flipped copy of each object: %s before, %s after"
+                 % (keys, originals, flipped))
+        menu_item("e", "Edit", "u")
+        wait_still(SCREEN, "the drawing after Edit > Undo")
+        undone = saved_objects(job, "after undoing " + keys)
+        if undone != originals:
+            fail("Edit > Undo after %s did not leave exactly the originals: %s, not %s" % (keys, undone, originals))
+
+
+def menu_item_by_key(menu, letter, what, view_before):
+    """The open right-click menu's item by its underlined letter: the menu closes and the view
+    changes (a greyed item takes no key and leaves the menu open)."""
+    key(letter)
+    try:
+        wait_for(lambda: not menu & popups(), "the menu to close on " + what, 10)
+    except TimeoutError:
+        fail("'%s' in the right-click menu did not take its key %s: greyed" % (what, letter.upper()))
+        key("Escape")
+        road.wait_menu_closed(menu, "right-click")
+        return None
+    try:
+        return road.wait_drawn(VIEW, what, view_before)
+    except TimeoutError:
+        fail("'%s' changed nothing in the view" % what)
+        return grab()[2]
+
+
+def right_click_menu(x, y, name):
+    """A right-click at a point of the screen: the menu's windows once it is up (its picture
+    taken), or none."""
+    before = popups()
+    click(x, y, button=3)
+    try:
+        menu = wait_for(lambda: popups() - before, "the right-click menu", 30)
+    except TimeoutError:
+        fail("a right-click on the drawing showed no menu")
+        return None
+    shot(name, wait_still(SCREEN, "the right-click menu"))
+    return menu
+
+
+def node_editing_from_the_right_click_menu():
+    """The letter's outline selected alone, right-click, Node editing (N): its nodes show; then
+    inside node editing a right-click on the outline's stem (a span), Leave node editing (N): the
+    nodes go, the outline still selected."""
+    road.to_main_window()
+    click(*road.EMPTY_SPOT)
+    rows = wait_still(SCREEN, "the drawing with nothing selected")
+    # The letter's layer is red: the left edge of its box is the stem.
+    box = find_colour_box(rows, (255, 0, 0), VIEW_REGION, 40)
+    if not box:
+        fail("the letter is not in view")
+        return
+    stem = (box[0], (box[1] + box[3]) // 2)
+    click(*stem)
+    try:
+        chosen = wait_for(lambda: (lambda rows: rows if selected(rows) > 50 else None)(grab()[2]),
+                          "a click on the letter's stem to select its outline", 30)
+    except TimeoutError:
+        fail("a click on the letter's stem selected nothing")
+        return
+    chosen = wait_still(SCREEN, "the selected outline", last=chosen)
+    menu = right_click_menu(*stem, "16_menu_one_vector")
+    if not menu:
+        return
+    editing = menu_item_by_key(menu, "n", "Node editing", chosen)
+    if editing is None:
+        return
+    shot("17_node_editing", editing)
+    menu = right_click_menu(*stem, "18_span_menu")
+    if not menu:
+        return
+    left = menu_item_by_key(menu, "n", "Leave node editing", editing)
+    if left is not None:
+        shot("19_node_editing_left", left)
+    click(*road.EMPTY_SPOT)
 
 
 def write_many_circles(path, count):
@@ -409,6 +511,8 @@ def main():
         undo_right_after_import(drawing)
         if os.path.isfile(job):
             paste_makes_one_copy(drawing, job)
+            flip_keys_make_one_copy(job)
+        node_editing_from_the_right_click_menu()
         large_undo_shows_progress(os.path.join(work, "circles.dxf"))
 
     road.drive("zentu-real-faults-", steps, prepare)

@@ -418,6 +418,14 @@ TEST(PictureDecode, AGifKeepsItsColoursRowsAndSeeThroughColour)
     EXPECT_FALSE(bcdDecodePicture(damaged.data(), damaged.size(), none, resolution, &fault));
     EXPECT_EQ(fault, bcdPictureFault::GifCodeSize);
     EXPECT_FALSE(none.IsValid());
+    // Bytes that start no block after the colour table, then a frame of 30720 x 23040 the header
+    // check never reached: the reader is not given it.
+    const std::vector<uint8_t> hidden = {
+        'G', 'I', 'F', '8', '7', 'a', 0x78, 0, 0x5a, 0, 0x80, 0, 0x42, 0x4d, 0xb6, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xff, 0xff, 0xff, 0x2c, 0, 0, 0x30, 0, 0, 0x78, 0, 0x5a, 0, 0, 0x31, 0x95, 0x0b, 0x30, 0x55, 0x7a, 0x6f, 0, 0x3b};
+    ASSERT_TRUE(bcdIsPictureHeaderSound(hidden.data(), hidden.size()));
+    EXPECT_FALSE(bcdDecodePicture(hidden.data(), hidden.size(), none, resolution, &fault));
+    EXPECT_EQ(fault, bcdPictureFault::DataDamaged);
     // The same frame with a code size allowed but data that is no LZW stream: refused or decoded,
     // never more.
     std::vector<uint8_t> noise = damaged;

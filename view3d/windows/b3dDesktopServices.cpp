@@ -2,11 +2,11 @@
 
 #include <wx/display.h>
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/utils.h>
 
 #include <cstring>
 
+#include "document/bcdPictureFile.h"
 #include "view3d/b3dDisplaySource.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dImageLoader.h"
@@ -17,10 +17,11 @@ class WxImageLoader : public b3dImageLoader {
 public:
     bool LoadRgb(const std::wstring& path, int& width, int& height, std::vector<uint8_t>& rgb) override
     {
-        // The format is told by the contents; a file that is no picture must not pop up a log box.
-        wxLogNull quiet;
+        // The format is told by the contents, and the file is checked and decoded as a picture
+        // brought onto the drawing is: a damaged one is refused, never handed to a decoder that
+        // trusts it.
         wxImage image;
-        if (!image.LoadFile(wxString(path), wxBITMAP_TYPE_ANY) || !image.IsOk())
+        if (!bcdReadToolkitImage(path, image))
             return false;
         width = image.GetWidth();
         height = image.GetHeight();

@@ -64,6 +64,14 @@ TEST_F(DesktopServicesTest, TexturesLoadFromTheCommonPictureFormats)
     const std::filesystem::path text = folder / "notes.png";
     std::ofstream(text) << "not a picture";
     EXPECT_FALSE(b3dTextureImage(text.wstring(), L"Test").HasImage());
+    // A GIF whose frame gives an LZW code size of 49 (GIF allows 2 to 8) is refused, not decoded.
+    std::string gif = "GIF87a";
+    gif += std::string{120, 0, 90, 0, char(0x80), 0, 0, 0, 0, 0, char(255), char(255), char(255)};
+    gif += std::string{0x2C, 0, 0, 0, 0, 120, 0, 90, 0, 0, 49, char(149)} + std::string(149, char(0xA5));
+    gif += std::string{0, 0x3B};
+    const std::filesystem::path damaged = folder / "damaged.gif";
+    std::ofstream(damaged, std::ios::binary) << gif;
+    EXPECT_FALSE(b3dTextureImage(damaged.wstring(), L"Test").HasImage());
 }
 
 TEST_F(DesktopServicesTest, TheMonitorsAreTheToolkitsDisplays)
