@@ -323,6 +323,44 @@ TEST_F(ViewWindowTest, ASizeEventAtTheDrawnSizeKeepsThePictureAndANewSizeRedraws
     EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
 }
 
+// Opening a big job passed the view through several sizes and mappings in a row, and each was
+// drawn, for seconds each: a scene slow to draw waits until the window is idle and is drawn once,
+// at the size and mapping the layout ends at.
+TEST_F(ViewWindowTest, ASlowSceneIsDrawnOnceTheWindowIsIdleAtTheSizeItEndsAt)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 500, 300), true);
+    View().Redraw(true);
+    RunPendingEvents();
+    Canvas()->SetSlowSceneAfter(0.0);  // every drawing counts as slow
+    View().Redraw(true);
+    RunPendingEvents();
+    const int renders = Canvas()->GetSceneRenderCount();
+    for (const wxSize size : {wxSize(640, 420), wxSize(660, 440), wxSize(700, 500)}) {
+        frame->SetClientSize(size);
+        View().ZoomAtPoint(100, 100, 1);
+        Canvas()->Update();  // a paint now, before the window is idle
+    }
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    EXPECT_EQ(Canvas()->GetSceneBitmap().GetSize(), Canvas()->GetClientSize());
+    // What was drawn is the mapping the view ended at: drawn again now, the picture is the same.
+    const wxImage shown = ScreenShot(Canvas(), "drawing_view_slow_scene.png");
+    Canvas()->SetSlowSceneAfter(1e9);
+    View().Redraw(true);
+    RunPendingEvents();
+    ASSERT_EQ(Canvas()->GetSceneRenderCount(), renders + 2);
+    const wxImage again = ScreenShot(Canvas(), "drawing_view_slow_scene_again.png");
+    ASSERT_TRUE(shown.IsOk() && again.IsOk());
+    const wxSize inside = Canvas()->GetClientSize() - wxSize(24, 24);
+    int changed = 0;
+    for (int y = 0; y < inside.y; ++y)
+        changed += memcmp(shown.GetData() + size_t(y) * shown.GetWidth() * 3,
+                          again.GetData() + size_t(y) * again.GetWidth() * 3, size_t(inside.x) * 3) != 0;
+    EXPECT_EQ(changed, 0) << "rows of the drawing changed";
+}
+
 TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
 {
     View().OnMButtonDown(MK_MBUTTON, {100, 100});
