@@ -151,8 +151,13 @@ bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
     same.tolerance = asked.tolerance;
     if (!(same == asked))
         return false;
-    return fastDrawing || (key.tolerance <= asked.tolerance && asked.tolerance <= coarserServed * key.tolerance);
+    if (fastDrawing)
+        return true;
+    const bool madeCoarser = batch.GetTolerance() > key.tolerance;
+    return (key.tolerance <= asked.tolerance || madeCoarser) && asked.tolerance <= coarserServed * key.tolerance;
 }
+
+size_t mcToolpathDrawCache::maxInnerPoints = size_t{4} << 20;
 
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
                      const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk)
@@ -167,7 +172,7 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         // walk that can stops as soon as the batch is over the limit, and the next tolerance is
         // taken from what the whole would have held (points along a curve go as one over the
         // tolerance), so that the moves are walked about once, not once for every step coarser.
-        constexpr size_t maxInnerPoints = size_t{4} << 20;
+        const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
         auto inner = [&] {
             const size_t ends = 2 * made->batch.GetStrips().size();
             const size_t points = made->batch.GetPointCount();
