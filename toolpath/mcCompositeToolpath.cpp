@@ -217,15 +217,16 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        auto walk = [&](const std::function<bool()>& full, double& done) {
+        auto walk = [&](const std::function<bool(double)>& full, double& done) {
             for (size_t i = 0; i < m_children.size(); ++i) {
                 mcToolpath* child = m_children[i];
                 const bool ok =
                     dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
                 if (!ok)
                     return false;
-                if (full && full()) {
-                    done = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
+                const double part = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
+                if (full && i + 1 < m_children.size() && full(part)) {
+                    done = part;
                     return true;
                 }
             }

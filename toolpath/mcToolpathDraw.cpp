@@ -142,7 +142,7 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     key.safeZ = m_posData.GetSafeZ();
     key.tolerance = tolerance;
     return mcDrawKeptBatch(m_drawCache, view, key,
-                           [&](const std::function<bool()>&, double&) { return DrawPlainMoves(view, start); });
+                           [&](const std::function<bool(double)>&, double&) { return DrawPlainMoves(view, start); });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -178,14 +178,19 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
             const size_t points = made->batch.GetPointCount();
             return points > ends ? points - ends : 0;
         };
-        const std::function<bool()> full = [&] { return inner() > maxInnerPoints; };
+        // A walk a fiftieth of the way that is on its way to twice the limit stops there.
+        const std::function<bool(double)> full = [&](double part) {
+            const double points = static_cast<double>(inner());
+            return points > static_cast<double>(maxInnerPoints) ||
+                   (part >= 0.02 && points / part > 2.0 * static_cast<double>(maxInnerPoints));
+        };
         for (double t = key.tolerance;;) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
             double done = 1.0;
             made->ok = walk(full, done);
             view->EndLineBatch();
-            if (inner() <= maxInnerPoints || t > 1e6)
+            if ((done >= 1.0 && inner() <= maxInnerPoints) || t > 1e6)
                 break;
             const double over = static_cast<double>(inner()) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
             double factor = 4.0;

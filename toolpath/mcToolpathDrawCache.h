@@ -43,10 +43,11 @@ struct mcToolpathDrawCache {
     bool ok = true;
 };
 
-// What walks the moves into a view that records them into a batch. It may stop early once full()
-// answers true (the batch holds more than it may keep at this tolerance), saying in done how much
-// of the moves it walked (1: all of them); its answer is whether every move could be drawn.
-using mcDrawWalk = std::function<bool(const std::function<bool()>& full, double& done)>;
+// What walks the moves into a view that records them into a batch. It may ask full(part walked)
+// as it goes and stop early once that answers true (the batch holds, or on its way will hold, more
+// than it may keep at this tolerance), saying in done how much of the moves it walked (1: all of
+// them); its answer is whether every move could be drawn.
+using mcDrawWalk = std::function<bool(const std::function<bool(double)>& full, double& done)>;
 
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
 // kept there, and draws that.
