@@ -136,11 +136,12 @@ def shortcut_keys():
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
 
 
-def profile_shows_its_bar():
-    """Profile of all 20,000 circles: the bar is seen soon after Calculate, and the toolpath is
-    made."""
-    letter, depth_field, select, calculate = road.FORMS["profile"]
-    left, top = road.form_caption_corner(road.open_form(letter, "the profile form"))
+def fill_form(form):
+    """The machining form opened from the Toolpaths menu, a cut depth of 3 typed and the 6 mm end
+    mill picked, its pane scrolled to the bottom and the pointer on Calculate, the status bar
+    still: where Calculate is."""
+    letter, depth_field, select, calculate = road.FORMS[form]
+    left, top = road.form_caption_corner(road.open_form(letter, "the %s form" % form))
     click(left + depth_field[0], top + depth_field[1])
     key("ctrl+a")
     road.type_slowly("3")
@@ -148,10 +149,17 @@ def profile_shows_its_bar():
     road.choose_tool("End Mill (6 mm)")
     rows = road.scroll_pane(True)
     left, bottom = road.form_bottom_corner(rows)
-    before = road.popups()
     x, y = left + calculate[0], bottom + calculate[1]
     xdo("mousemove", "--sync", x, y)
     wait_still(STATUS, "the status bar before Calculate")
+    return x, y
+
+
+def profile_shows_its_bar():
+    """Profile of all 20,000 circles: the bar is seen soon after Calculate, and the toolpath is
+    made."""
+    x, y = fill_form("profile")
+    before = road.popups()
     pressed = press(x, y)
     try:
         wait_for(lambda: bar_shown() or road.named_windows(before), "the profile's progress bar", 60)
@@ -487,18 +495,7 @@ def pocket_on_rings(work, count):
     side = str(ring_columns(count) * 53)
     road.new_job((side, side, "18"))
     import_drawing(rings, 5000, 600)
-    letter, depth_field, select, calculate = road.FORMS["pocket"]
-    left, top = road.form_caption_corner(road.open_form(letter, "the pocket form"))
-    click(left + depth_field[0], top + depth_field[1])
-    key("ctrl+a")
-    road.type_slowly("3")
-    click(left + select[0], top + select[1])
-    road.choose_tool("End Mill (6 mm)")
-    rows = road.scroll_pane(True)
-    left, bottom = road.form_bottom_corner(rows)
-    x, y = left + calculate[0], bottom + calculate[1]
-    xdo("mousemove", "--sync", x, y)
-    wait_still(STATUS, "the status bar before Calculate")
+    x, y = fill_form("pocket")
     before = road.popups()
     what = "Pocket of %d objects of rings" % count
     if not judged_bar(what, lambda: press(x, y), lambda: True, needs_bar=True):
