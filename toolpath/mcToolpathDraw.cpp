@@ -1,8 +1,8 @@
 // The drawing of a toolpath in the 3D view.
 #include <algorithm>
 #include <cfloat>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "toolpath/mcRotaryWrap.h"
@@ -187,10 +187,12 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         for (double t = key.tolerance;;) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
+            // The coarsest walk goes to the end whatever it holds.
+            const bool last = t > 1e6;
             double done = 1.0;
-            made->ok = walk(full, done);
+            made->ok = walk(last ? std::function<bool(double)>() : full, done);
             view->EndLineBatch();
-            if ((done >= 1.0 && inner() <= maxInnerPoints) || t > 1e6)
+            if ((done >= 1.0 && inner() <= maxInnerPoints) || last)
                 break;
             const double over = static_cast<double>(inner()) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
             double factor = 4.0;
