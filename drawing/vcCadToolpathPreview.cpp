@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "util/utAppServices.h"
+#include "util/utHashMix.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcKeptPicture.h"
@@ -155,16 +156,9 @@ size_t vcCadToolpathPreview::GetSpanCount()
 
 uint64_t vcCadToolpathPreview::GetPictureContent(const vcCadView* view) const
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&](uint64_t value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-    auto mixDouble = [&](double value) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        mix(bits);
-    };
+    utHashMix hash;
+    auto mix = [&](uint64_t value) { hash.Add(value); };
+    auto mixDouble = [&](double value) { hash.AddDouble(value); };
     mix(reinterpret_cast<uintptr_t>(m_paths.get()));
     mix(static_cast<uint64_t>(m_kind));
     mix(GetColour());
@@ -172,7 +166,7 @@ uint64_t vcCadToolpathPreview::GetPictureContent(const vcCadView* view) const
     mix(SolidSettingsShared().colour);
     mixDouble(m_toolDiameter > 0.0 ? GetToolRadiusInJobUnits() : 0.0);
     mix(static_cast<uint64_t>(view->pickTolerance));
-    return hash;
+    return hash.Get();
 }
 
 void vcCadToolpathPreview::DrawPaths(vcCadView* view)

@@ -1,6 +1,7 @@
 #include "geometry/b3dLineBatch.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 uint64_t NextSerial()
@@ -68,4 +69,21 @@ void b3dLineBatch::Clear()
     m_strips.clear();
     m_strips.shrink_to_fit();
     Renew();
+}
+
+void b3dLineBatch::MakeSegments(std::vector<uint8_t>& colours, std::vector<uint32_t>& indices) const
+{
+    colours.assign(GetPointCount() * 4, 0);
+    indices.clear();
+    indices.reserve(2 * GetPointCount());
+    for (const Strip& strip : m_strips) {
+        const uint8_t rgba[4] = {static_cast<uint8_t>(strip.colour), static_cast<uint8_t>(strip.colour >> 8),
+                                 static_cast<uint8_t>(strip.colour >> 16), 255};
+        for (uint32_t i = 0; i < strip.count; ++i)
+            std::memcpy(&colours[4 * (strip.first + i)], rgba, 4);
+        for (uint32_t i = 0; i + 1 < strip.count; ++i) {
+            indices.push_back(strip.first + i);
+            indices.push_back(strip.first + i + 1);
+        }
+    }
 }

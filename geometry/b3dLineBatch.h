@@ -37,6 +37,9 @@ public:
     size_t GetPointCount() const { return m_xyz.size() / 3; }
     const std::vector<Strip>& GetStrips() const { return m_strips; }
     bool IsEmpty() const { return m_strips.empty(); }
+    // What a graphics library draws the batch from in one call: a colour for every point (red,
+    // green, blue, alpha) and the two points of every segment of every strip.
+    void MakeSegments(std::vector<uint8_t>& colours, std::vector<uint32_t>& indices) const;
 
     // Unique in the process for every batch made (and made again by Clear or a copy): what the
     // window keys the buffer it made from this batch by.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -23,6 +22,7 @@
 #include "toolpath/mcToolpathDrawCache.h"
 #include "geometry/b3dGraphicsView.h"
 #include "geometry/mcToolpathShowOptions.h"
+#include "util/utHashMix.h"
 #include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcCompositeToolpath, mcToolpath, 1)
@@ -217,15 +217,16 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        auto walk = [&](const std::function<bool()>& full, double& done) {
+        auto walk = [&](const std::function<bool(double)>& full, double& done) {
             for (size_t i = 0; i < m_children.size(); ++i) {
                 mcToolpath* child = m_children[i];
                 const bool ok =
                     dynamic_cast<mcCompositeToolpath*>(child) ? child->Draw(view) : child->DrawMoves(view, start);
                 if (!ok)
                     return false;
-                if (full && full()) {
-                    done = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
+                const double part = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
+                if (full && i + 1 < m_children.size() && full(part)) {
+                    done = part;
                     return true;
                 }
             }
@@ -266,29 +267,20 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
 
 uint64_t mcCompositeToolpath::GetChildrenDrawRevision() const
 {
-    uint64_t hash = 14695981039346656037ull;
-    auto mix = [&](uint64_t value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-    auto mixDouble = [&](double value) {
-        uint64_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        mix(bits);
-    };
+    utHashMix hash;
     for (const mcToolpath* child : m_children) {
         if (const auto* composite = dynamic_cast<const mcCompositeToolpath*>(child)) {
-            mix(composite->GetChildrenDrawRevision());
-            mix((composite->m_drawMoves ? 1u : 0u) | (composite->m_drawFeedPoints ? 2u : 0u));
+            hash.Add(composite->GetChildrenDrawRevision());
+            hash.Add((composite->m_drawMoves ? 1u : 0u) | (composite->m_drawFeedPoints ? 2u : 0u));
         } else {
-            mix(reinterpret_cast<uintptr_t>(child->GetMoveBuffer()));
-            mix(static_cast<uint64_t>(child->GetMoveBufferSize()));
-            mix(child->GetMovesRevision());
+            hash.Add(reinterpret_cast<uintptr_t>(child->GetMoveBuffer()));
+            hash.Add(static_cast<uint64_t>(child->GetMoveBufferSize()));
+            hash.Add(child->GetMovesRevision());
         }
-        mixDouble(child->GetPosData().GetStartZ(0.0));
-        mixDouble(child->GetPosData().GetSafeZ());
+        hash.AddDouble(child->GetPosData().GetStartZ(0.0));
+        hash.AddDouble(child->GetPosData().GetSafeZ());
     }
-    return hash;
+    return hash.Get();
 }
 
 bool mcCompositeToolpath::TransformMoves(const geMatrix3& matrix)

@@ -1,8 +1,8 @@
 // The drawing of a toolpath in the 3D view.
 #include <algorithm>
 #include <cfloat>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 #include "toolpath/mcRotaryWrap.h"
@@ -142,7 +142,7 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     key.safeZ = m_posData.GetSafeZ();
     key.tolerance = tolerance;
     return mcDrawKeptBatch(m_drawCache, view, key,
-                           [&](const std::function<bool()>&, double&) { return DrawPlainMoves(view, start); });
+                           [&](const std::function<bool(double)>&, double&) { return DrawPlainMoves(view, start); });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -151,8 +151,13 @@ bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
     same.tolerance = asked.tolerance;
     if (!(same == asked))
         return false;
-    return fastDrawing || (key.tolerance <= asked.tolerance && asked.tolerance <= coarserServed * key.tolerance);
+    if (fastDrawing)
+        return true;
+    const bool madeCoarser = batch.GetTolerance() > key.tolerance;
+    return (key.tolerance <= asked.tolerance || madeCoarser) && asked.tolerance <= coarserServed * key.tolerance;
 }
+
+size_t mcToolpathDrawCache::maxInnerPoints = size_t{4} << 20;
 
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
                      const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk)
@@ -167,20 +172,27 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         // walk that can stops as soon as the batch is over the limit, and the next tolerance is
         // taken from what the whole would have held (points along a curve go as one over the
         // tolerance), so that the moves are walked about once, not once for every step coarser.
-        constexpr size_t maxInnerPoints = size_t{4} << 20;
+        const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
         auto inner = [&] {
             const size_t ends = 2 * made->batch.GetStrips().size();
             const size_t points = made->batch.GetPointCount();
             return points > ends ? points - ends : 0;
         };
-        const std::function<bool()> full = [&] { return inner() > maxInnerPoints; };
+        // A walk a fiftieth of the way that is on its way to twice the limit stops there.
+        const std::function<bool(double)> full = [&](double part) {
+            const double points = static_cast<double>(inner());
+            return points > static_cast<double>(maxInnerPoints) ||
+                   (part >= 0.02 && points / part > 2.0 * static_cast<double>(maxInnerPoints));
+        };
         for (double t = key.tolerance;;) {
             made->batch = b3dLineBatch(t);
             view->BeginLineBatch(made->batch);
+            // The coarsest walk goes to the end whatever it holds.
+            const bool last = t > 1e6;
             double done = 1.0;
-            made->ok = walk(full, done);
+            made->ok = walk(last ? std::function<bool(double)>() : full, done);
             view->EndLineBatch();
-            if (inner() <= maxInnerPoints || t > 1e6)
+            if ((done >= 1.0 && inner() <= maxInnerPoints) || last)
                 break;
             const double over = static_cast<double>(inner()) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
             double factor = 4.0;

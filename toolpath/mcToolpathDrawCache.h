@@ -27,10 +27,15 @@ struct mcToolpathDrawCache {
     // zoom out draws the finer batch again instead of walking every move for a coarser one (the
     // few points more cost the screen nothing that shows).
     static constexpr double coarserServed = 16.0;
+    // The points a batch may hold between its strips' ends; a walk that makes more is done again
+    // coarser (tests lower it).
+    static size_t maxInnerPoints;
 
     // Whether the batch kept serves a paint that asks for key: the same moves, options and start,
-    // and a tolerance no finer than the batch's nor coarser than coarserServed times it. While
-    // the view is dragged, any tolerance serves; the release paints again.
+    // and a tolerance no coarser than coarserServed times the one the batch was asked for, nor
+    // finer than it unless the batch had to be made coarser for its size (a walk for a finer one
+    // would be made as coarse again). While the view is dragged, any tolerance serves; the
+    // release paints again.
     bool Serves(const Key& asked, bool fastDrawing) const;
 
     Key key;
@@ -38,10 +43,11 @@ struct mcToolpathDrawCache {
     bool ok = true;
 };
 
-// What walks the moves into a view that records them into a batch. It may stop early once full()
-// answers true (the batch holds more than it may keep at this tolerance), saying in done how much
-// of the moves it walked (1: all of them); its answer is whether every move could be drawn.
-using mcDrawWalk = std::function<bool(const std::function<bool()>& full, double& done)>;
+// What walks the moves into a view that records them into a batch. It may ask full(part walked)
+// as it goes and stop early once that answers true (the batch holds, or on its way will hold, more
+// than it may keep at this tolerance), saying in done how much of the moves it walked (1: all of
+// them); its answer is whether every move could be drawn.
+using mcDrawWalk = std::function<bool(const std::function<bool(double)>& full, double& done)>;
 
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
 // kept there, and draws that.

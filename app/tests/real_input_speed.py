@@ -7,9 +7,14 @@
 # click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
 # shown, must show their bar within a second (or be over by then) and never leave the screen still
 # longer while they run (judged_bar, the second stretched on a machine busier than its processors,
-# where a miss is tried once more); the other times are printed, not judged.
+# where a miss is tried once more); the other times are printed, not judged. Last, a new job of
+# 20,000 objects of rings (ZENTU_SPEED_RINGS=N for another count) is pocketed: from Calculate until
+# the 3D view shows the pocket, three wheel steps over that view, and Save and Open of the job with
+# its pocket are judged the same way, each until the screen settled (the views' drawing after the
+# bar included), and Open's time is printed beside Save's.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
+import math
 import os
 import signal
 import sys
@@ -131,11 +136,12 @@ def shortcut_keys():
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
 
 
-def profile_shows_its_bar():
-    """Profile of all 20,000 circles: the bar is seen soon after Calculate, and the toolpath is
-    made."""
-    letter, depth_field, select, calculate = road.FORMS["profile"]
-    left, top = road.form_caption_corner(road.open_form(letter, "the profile form"))
+def fill_form(form):
+    """The machining form opened from the Toolpaths menu, a cut depth of 3 typed and the 6 mm end
+    mill picked, its pane scrolled to the bottom and the pointer on Calculate, the status bar
+    still: where Calculate is."""
+    letter, depth_field, select, calculate = road.FORMS[form]
+    left, top = road.form_caption_corner(road.open_form(letter, "the %s form" % form))
     click(left + depth_field[0], top + depth_field[1])
     key("ctrl+a")
     road.type_slowly("3")
@@ -143,10 +149,17 @@ def profile_shows_its_bar():
     road.choose_tool("End Mill (6 mm)")
     rows = road.scroll_pane(True)
     left, bottom = road.form_bottom_corner(rows)
-    before = road.popups()
     x, y = left + calculate[0], bottom + calculate[1]
     xdo("mousemove", "--sync", x, y)
     wait_still(STATUS, "the status bar before Calculate")
+    return x, y
+
+
+def profile_shows_its_bar():
+    """Profile of all 20,000 circles: the bar is seen soon after Calculate, and the toolpath is
+    made."""
+    x, y = fill_form("profile")
+    before = road.popups()
     pressed = press(x, y)
     try:
         wait_for(lambda: bar_shown() or road.named_windows(before), "the profile's progress bar", 60)
@@ -260,7 +273,11 @@ def machine_slack():
     return lane * max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
 
 
-def judged_bar(what, start, over, again=None):
+# What each timed step took until the screen settled, by the step's name (its last try).
+SETTLED = {}
+
+
+def judged_bar(what, start, over, again=None, needs_bar=False):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
     start unless the step is over by then, and while the step runs the screen must never stand
@@ -270,7 +287,7 @@ def judged_bar(what, start, over, again=None):
     again() (which puts the job back where the step began) and judged by that try: the suite's
     other walks beside this one load the machine in bursts that its load average does not see."""
     for attempt in (1, 2):
-        misses = timed_bar(what, start, over)
+        misses = timed_bar(what, start, over, needs_bar)
         if misses is None:
             return False
         if not misses:
@@ -284,9 +301,9 @@ def judged_bar(what, start, over, again=None):
         return False
 
 
-def timed_bar(what, start, over):
+def timed_bar(what, start, over, needs_bar=False):
     """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
-    end (failed here)."""
+    end (failed here). needs_bar: the step is over only after its bar was seen and went."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     limit = STILL_LIMIT * machine_slack()
@@ -303,7 +320,7 @@ def timed_bar(what, start, over):
         if road.rows_differ(last_rows, rows, SCREEN):
             changes.append(taken)
             last_rows = rows
-        if ended is None and over() and not working(rows):
+        if ended is None and over() and not working(rows) and (seen is not None or not needs_bar):
             ended = taken
         # Settled: nothing changed for a while after the step was over.
         if ended is not None and taken - changes[-1] > 2 * limit:
@@ -313,8 +330,10 @@ def timed_bar(what, start, over):
         fail("%s did not end within 600 s" % what)
         return None
     still = max(b - a for a, b in zip(changes, changes[1:])) if len(changes) > 1 else 0.0
-    step("%s: bar seen %s after it began, over after %.1f s, longest still screen %.2f s (limit %.1f s, load %.1f)"
-         % (what, "%.2f s" % seen if seen is not None else "never", ended - started, still, limit,
+    SETTLED[what] = max(changes[-1], ended) - started
+    step("%s: bar seen %s after it began, over after %.1f s, settled after %.1f s, longest still screen %.2f s "
+         "(limit %.1f s, load %.1f)"
+         % (what, "%.2f s" % seen if seen is not None else "never", ended - started, SETTLED[what], still, limit,
             os.getloadavg()[0]))
     misses = []
     # A step over within the limit needs no bar: a picture of the screen can take longer than the
@@ -447,6 +466,82 @@ def save_as(work, name):
     return job
 
 
+def ring_columns(count):
+    """The rings of count objects in a square of this many rows and columns."""
+    return math.ceil(math.sqrt(count // 2))
+
+
+def write_rings(path, count):
+    """count objects: count / 2 rings (a circle of radius 24 around a hole of radius 12) 52.5 mm
+    apart in a square, from (26.25, 26.25)."""
+    columns = ring_columns(count)
+    with open(path, "w") as out:
+        out.write("0\nSECTION\n2\nENTITIES\n")
+        for i in range(count // 2):
+            x, y = 26.25 + i % columns * 52.5, 26.25 + i // columns * 52.5
+            for radius in (24, 12):
+                out.write("0\nCIRCLE\n8\nRings\n10\n%g\n20\n%g\n30\n0\n40\n%d\n" % (x, y, radius))
+        out.write("0\nENDSEC\n0\nEOF\n")
+
+
+def pocket_on_rings(work, count):
+    """A new job of count objects of rings, all selected, pocketed with the 6 mm end mill: from
+    Calculate until the 3D view shows the pocket, the bar shows and the screen never stands still
+    over the limit; then three steps of the wheel over the 3D view show within it, and so do Save
+    and Open of the job with its pocket (their times until the screen settled printed side by
+    side)."""
+    rings = os.path.join(work, "rings.dxf")
+    write_rings(rings, count)
+    side = str(ring_columns(count) * 53)
+    road.new_job((side, side, "18"))
+    import_drawing(rings, 5000, 600)
+    x, y = fill_form("pocket")
+    before = road.popups()
+    what = "Pocket of %d objects of rings" % count
+    if not judged_bar(what, lambda: press(x, y), lambda: True, needs_bar=True):
+        shot("pocket_rings_missed")
+        return
+    if road.named_windows(before):
+        shot("pocket_rings_message")
+        fail("Calculate of the pocket on the rings showed a message")
+        return
+    shot("pocket_rings", wait_still(SCREEN, "the pocket of the rings"))
+    # The 3D view is in front, showing the pocket: the wheel zooms it in about its middle.
+    middle = ((road.VIEW_3D[0] + road.VIEW_3D[2]) // 2, (road.VIEW_3D[1] + road.VIEW_3D[3]) // 2)
+
+    def wheel():
+        xdo("mousemove", "--sync", *middle)
+        for _ in range(3):
+            xdo("click", 4)
+
+    zoomed_before = grab()[2]
+    judged_bar("three wheel steps over the 3D view of the pocket", wheel, lambda: True)
+    zoomed = wait_still(SCREEN, "the zoomed 3D view")
+    shot("pocket_rings_zoomed", zoomed)
+    if road.rows_differ(zoomed_before, zoomed, road.VIEW_3D) < 100:
+        fail("three wheel steps over the 3D view did not zoom it")
+    job = save_as(work, "rings")
+    if not os.path.isfile(job):
+        return
+    begun = [os.stat(job).st_ino]
+    judged_bar("Save of the pocketed rings", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != begun[0],
+               lambda: begun.__setitem__(0, os.stat(job).st_ino))
+    if not os.path.isfile(save_as(work, "rings_kept")):
+        return
+    opened = "rings - "
+
+    def kept_again():
+        open_job(os.path.join(work, "rings_kept.tsk"))
+        wait_for(lambda: "rings_kept - " in title(), "the kept job open again", 300)
+        wait_still(SCREEN, "the kept job open again")
+
+    if judged_bar("Open of the pocketed rings", lambda: open_job(job), lambda: opened in title(), kept_again):
+        shot("pocket_rings_opened", wait_still(SCREEN, "the opened rings"))
+    saved, reopened = SETTLED.get("Save of the pocketed rings"), SETTLED.get("Open of the pocketed rings")
+    if saved and reopened:
+        step("the pocketed rings: Save %.1f s, Open %.1f s (%.2f times)" % (saved, reopened, reopened / saved))
+
+
 def main():
     def prepare(home, work):
         write_circles(os.path.join(work, "circles.dxf"), 20000, 10, 2)     # y 10 to 88
@@ -464,6 +559,7 @@ def main():
             cancel_save(job)
             if os.path.isfile(save_as(work, "kept")):
                 cancel_open(job, "kept")
+        pocket_on_rings(work, int(os.environ.get("ZENTU_SPEED_RINGS", "20000")))
 
     road.drive("zentu-real-speed-", steps, prepare)
     print("the real-input speed road passed")

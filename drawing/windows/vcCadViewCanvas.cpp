@@ -1,5 +1,7 @@
 #include "drawing/windows/vcCadViewCanvas.h"
 
+#include <chrono>
+
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -75,6 +77,12 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &vcCadViewCanvas::OnCaptureLost, this);
     Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
         UpdateCursor();
+        if (m_renderWhenIdle) {
+            m_renderWhenIdle = false;
+            m_idleSinceRender = true;
+            if (!m_sceneDirty.IsEmpty())
+                RefreshRect(m_sceneDirty.GetBox(), false);
+        }
         event.Skip();
     });
     // The work may end in a nested loop or between events: the window asks until it has.
@@ -229,6 +237,7 @@ void vcCadViewCanvas::RenderScene()
     if (m_sceneDirty.IsEmpty())
         return;
     ++m_sceneRenders;
+    const auto started = std::chrono::steady_clock::now();
     wxMemoryDC dc(m_scene);
     dc.SetDeviceClippingRegion(m_sceneDirty);
     {
@@ -241,6 +250,8 @@ void vcCadViewCanvas::RenderScene()
     dc.DestroyClippingRegion();
     dc.SelectObject(wxNullBitmap);
     m_sceneDirty.Clear();
+    m_sceneSlow = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= m_sceneSlowAfter;
+    m_idleSinceRender = false;
 }
 
 void vcCadViewCanvas::OnPaint(wxPaintEvent&)
@@ -251,11 +262,15 @@ void vcCadViewCanvas::OnPaint(wxPaintEvent&)
     if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize()) {
         if (!m_afterWork.IsRunning())
             m_afterWork.Start(100);
+    } else if (!m_sceneDirty.IsEmpty() && (m_sceneSlow || m_sceneRenders == 0) && !m_idleSinceRender) {
+        m_renderWhenIdle = true;
     } else {
         RenderScene();
     }
     if (m_scene.IsOk())
         dc.DrawBitmap(m_scene, 0, 0, false);
+    else
+        dc.Clear();
     vcWxCanvas canvas(dc);
     m_core.GetOverlay().Paint(canvas);
     if (onPainted)

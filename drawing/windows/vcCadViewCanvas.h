@@ -32,6 +32,9 @@ public:
     int GetSceneRenderCount() const { return m_sceneRenders; }
     // Draws what is invalid of the scene into the cached bitmap now (what painting does first).
     void RenderScene();
+    // How long a drawing of the scene takes for the next ones to wait until the window is idle
+    // (0.1 s unless set; tests set 0).
+    void SetSlowSceneAfter(double seconds) { m_sceneSlowAfter = seconds; }
     const wxBitmap& GetSceneBitmap() const { return m_scene; }
 
     // The key-state flags of a mouse event (the pressed button counted for down events, the
@@ -84,6 +87,13 @@ private:
     // The scene changed while the program worked: asked now and then whether the work is over,
     // then drawn.
     wxTimer m_afterWork;
+    // A scene slow to draw (the last drawing took m_sceneSlowAfter or more) or never drawn yet is
+    // drawn once the window is idle: a new layout (a job opened, a bar shown and gone) passes the
+    // view through sizes and mappings in a row of events, and only the last one is drawn.
+    double m_sceneSlowAfter = 0.1;
+    bool m_sceneSlow = false;
+    bool m_renderWhenIdle = false;
+    bool m_idleSinceRender = false;
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.
     std::vector<wxRect> m_overlayRects;

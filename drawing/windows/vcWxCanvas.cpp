@@ -29,14 +29,30 @@ vcWxCanvas::vcWxCanvas(wxDC& dc) : m_dc(dc), m_pen(*wxBLACK, 1, wxPENSTYLE_SOLID
 
 vcWxCanvas::~vcWxCanvas()
 {
+    Flush();
     m_dc.SetPen(wxNullPen);
     m_dc.SetBrush(wxNullBrush);
 }
 
 void vcWxCanvas::SetPen(uint32_t colour, bool dotted)
 {
+    if (m_pendingPoints > 0 && colour == m_colour && dotted == m_dotted)
+        return;
+    Flush();
+    m_colour = colour;
+    m_dotted = dotted;
     m_pen = wxPen(Colour(colour), 1, dotted ? wxPENSTYLE_DOT : wxPENSTYLE_SOLID);
     m_dc.SetPen(m_pen);
+}
+
+void vcWxCanvas::Flush()
+{
+    if (m_pendingPoints == 0)
+        return;
+    m_pendingPoints = 0;
+    if (wxGraphicsContext* gc = m_dc.GetGraphicsContext())
+        gc->StrokePath(m_pending);
+    m_pending = wxGraphicsPath();
 }
 
 namespace {
@@ -51,11 +67,27 @@ void vcWxCanvas::DrawLines(const vcPixel* points, size_t count)
 {
     if (count < 2)
         return;
-    m_dc.DrawLines(static_cast<int>(count), Points(points));
+    wxGraphicsContext* gc = m_dc.GetGraphicsContext();
+    if (!gc || m_dotted) {
+        Flush();
+        m_dc.DrawLines(static_cast<int>(count), Points(points));
+        return;
+    }
+    // A path holds a few thousand points at most: cairo's stroke of one path sorts its edges.
+    constexpr size_t pathPoints = 4096;
+    if (m_pendingPoints > 0 && m_pendingPoints + count > pathPoints)
+        Flush();
+    if (m_pendingPoints == 0)
+        m_pending = gc->CreatePath();
+    m_pending.MoveToPoint(points[0].x, points[0].y);
+    for (size_t i = 1; i < count; ++i)
+        m_pending.AddLineToPoint(points[i].x, points[i].y);
+    m_pendingPoints += count;
 }
 
 void vcWxCanvas::FillRect(const vcPixelRect& rect, uint32_t colour)
 {
+    Flush();
     if (rect.Width() <= 0 || rect.Height() <= 0)
         return;
     m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -66,6 +98,7 @@ void vcWxCanvas::FillRect(const vcPixelRect& rect, uint32_t colour)
 
 void vcWxCanvas::FillPolygon(const vcPixel* points, size_t count, uint32_t colour)
 {
+    Flush();
     if (count < 3)
         return;
     m_dc.SetPen(*wxTRANSPARENT_PEN);
@@ -85,6 +118,7 @@ vcPixel vcWxCanvas::TextExtent(const std::wstring& text)
 void vcWxCanvas::DrawText(int x, int y, const std::wstring& text, uint32_t colour, bool transparent,
                           uint32_t background)
 {
+    Flush();
     m_dc.SetTextForeground(Colour(colour));
     m_dc.SetTextBackground(Colour(background));
     m_dc.SetBackgroundMode(transparent ? wxBRUSHSTYLE_TRANSPARENT : wxBRUSHSTYLE_SOLID);
@@ -94,6 +128,7 @@ void vcWxCanvas::DrawText(int x, int y, const std::wstring& text, uint32_t colou
 
 void vcWxCanvas::DrawPicture(const utImage& picture, const vcPixelRect& rect)
 {
+    Flush();
     if (!picture.IsValid() || rect.Width() <= 0 || rect.Height() <= 0)
         return;
     // Only the part inside the surface is sampled, so a deep zoom costs no more than the window.
@@ -174,6 +209,7 @@ std::unique_ptr<vcCanvasLayer> vcWxCanvas::MakeLayer(int width, int height)
 
 void vcWxCanvas::DrawLayer(vcCanvasLayer& layer)
 {
+    Flush();
     auto* picture = dynamic_cast<WxCanvasLayer*>(&layer);
     if (!picture)
         return;

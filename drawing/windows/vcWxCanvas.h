@@ -4,6 +4,7 @@
 #pragma once
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/graphics.h>
 
 #include "drawing/vcCanvas.h"
 
@@ -29,6 +30,16 @@ public:
     void DrawLayer(vcCanvasLayer& layer) override;
 
 private:
+    // Polylines of a solid pen wait in one path, stroked at once when the pen changes, anything
+    // else is drawn or the canvas goes: a stroke each cost the toolkit more than its pixels for a
+    // drawing of many small objects, and opaque one-pixel lines without smoothing cover the same
+    // pixels stroked together or apart.
+    void Flush();
+
     wxDC& m_dc;
     wxPen m_pen;
+    uint32_t m_colour = 0;
+    bool m_dotted = false;
+    wxGraphicsPath m_pending;
+    size_t m_pendingPoints = 0;
 };

@@ -11,6 +11,7 @@
 #include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcDicedPanelManager.h"
 #include "toolpath/mcToolpath.h"
+#include "toolpath/mcToolpathDrawCache.h"
 #include "toolpath/mcToolpathDrawer.h"
 #include "toolpath/mcToolpathManager.h"
 #include "geometry/mcToolpathShowOptions.h"
@@ -382,6 +383,56 @@ TEST_F(ToolpathDrawing, AZoomOutDrawsTheFinerBatchKeptAndAZoomInPastItsDetailWal
         ASSERT_TRUE(tp->Draw(&view));
         EXPECT_NE(view.batchesDrawn.back(), before) << tolerance;
     }
+}
+
+// A composite over the points a batch may keep: its walk stops early and goes again at the
+// tolerance the whole needs, and the batch made coarser serves a zoom in too (a walk for it would
+// be made as coarse again) until the zoom out passes its detail.
+TEST_F(ToolpathDrawing, ABatchMadeCoarserForItsSizeServesAZoomInWithoutAnotherWalk)
+{
+    // Fifty children each with a feed run of 101 points 0.01 apart.
+    mcCompositeToolpath composite(L"C", nullptr, Pos(5, 5), nullptr);
+    for (int c = 0; c < 50; ++c) {
+        const float y = static_cast<float>(c);
+        const mcMovePoint home{0, 0, 20, 0}, top{0, y, 5, 0}, down{0, y, -1, 0};
+        std::vector<Rec> moves = {{9, home, home}, {2, home, top}, {7, top, down}};
+        mcMovePoint at = down;
+        for (int i = 1; i <= 100; ++i) {
+            const mcMovePoint next{static_cast<float>(i * 0.01), y, -1, 0};
+            moves.push_back({3, at, next});
+            at = next;
+        }
+        moves.push_back({10, at, at});
+        ASSERT_TRUE(composite.AddToolpath(Make(Buffer(moves)).release()));
+    }
+    const size_t limit = mcToolpathDrawCache::maxInnerPoints;
+    mcToolpathDrawCache::maxInnerPoints = 1000;  // about a fifth of the feed points
+    struct Restore {
+        size_t limit;
+        ~Restore() { mcToolpathDrawCache::maxInnerPoints = limit; }
+    } restore{limit};
+    b3dRecordingView view;
+    view.lineBatchTolerance = 1.0 / 1024;
+    ASSERT_TRUE(composite.Draw(&view));
+    ASSERT_EQ(view.batchesDrawn.size(), 1u);
+    size_t inner = 0;
+    for (const auto& strip : view.strips)
+        inner += strip.points.size() - 2;
+    EXPECT_LE(inner, 1000u);
+    // Still every child's run, from its start to its end.
+    const auto feeds = std::count_if(view.strips.begin(), view.strips.end(), [](const auto& strip) {
+        return strip.colour == mcFeedColour && strip.points.front().x == 0.0f && strip.points.back().x == 1.0f;
+    });
+    EXPECT_EQ(feeds, 50);
+    const uint64_t first = view.batchesDrawn.back();
+    for (double tolerance : {1.0 / 4096, 1.0 / 1024, 1.0 / 128}) {
+        view.lineBatchTolerance = tolerance;
+        ASSERT_TRUE(composite.Draw(&view));
+        EXPECT_EQ(view.batchesDrawn.back(), first) << tolerance;
+    }
+    view.lineBatchTolerance = 1.0 / 32;
+    ASSERT_TRUE(composite.Draw(&view));
+    EXPECT_NE(view.batchesDrawn.back(), first);
 }
 
 // A composite drew a batch per child, and each batch cost the window a look through all those it

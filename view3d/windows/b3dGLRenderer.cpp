@@ -169,19 +169,9 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
             DropExpiredBatches();
         BatchBuffer kept;
         kept.life = batch.GetLifeToken();
-        std::vector<uint8_t> colours(batch.GetPointCount() * 4);
+        std::vector<uint8_t> colours;
         std::vector<uint32_t> indices;
-        indices.reserve(2 * batch.GetPointCount());
-        for (const b3dLineBatch::Strip& strip : batch.GetStrips()) {
-            const uint8_t rgba[4] = {static_cast<uint8_t>(strip.colour), static_cast<uint8_t>(strip.colour >> 8),
-                                     static_cast<uint8_t>(strip.colour >> 16), 255};
-            for (uint32_t i = 0; i < strip.count; ++i)
-                std::memcpy(&colours[4 * (strip.first + i)], rgba, 4);
-            for (uint32_t i = 0; i + 1 < strip.count; ++i) {
-                indices.push_back(strip.first + i);
-                indices.push_back(strip.first + i + 1);
-            }
-        }
+        batch.MakeSegments(colours, indices);
         kept.indexCount = indices.size();
         const std::vector<float>& xyz = batch.GetCoordinates();
         bool stored = false;

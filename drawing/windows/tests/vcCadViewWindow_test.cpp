@@ -290,6 +290,20 @@ TEST_F(ViewWindowTest, WhileTheProgramWorksTheSceneIsDrawnOnceWhenTheWorkIsOver)
     EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
 }
 
+namespace {
+// How many rows of two screenshots of the view differ in the drawing's part of the window, clear
+// of the scroll bars, whose marks come and go over its right and bottom edges on their own.
+int ChangedDrawingRows(const wxImage& a, const wxImage& b, const wxSize& client)
+{
+    const wxSize inside = client - wxSize(24, 24);
+    int changed = 0;
+    for (int y = 0; y < inside.y; ++y)
+        changed += memcmp(a.GetData() + size_t(y) * a.GetWidth() * 3, b.GetData() + size_t(y) * b.GetWidth() * 3,
+                          size_t(inside.x) * 3) != 0;
+    return changed;
+}
+}  // namespace
+
 // A new layout of the main window passes the view through another size and back: at the size
 // the picture was drawn at it is shown again without drawing the drawing again; at a new size it
 // is drawn anew.
@@ -310,17 +324,43 @@ TEST_F(ViewWindowTest, ASizeEventAtTheDrawnSizeKeepsThePictureAndANewSizeRedraws
     const wxImage after = ScreenShot(Canvas(), "drawing_view_after_layout.png");
     EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
     ASSERT_TRUE(before.IsOk() && after.IsOk());
-    // The drawing's part of the window, clear of the scroll bars, whose marks come and go over
-    // its right and bottom edges on their own.
-    const wxSize inside = Canvas()->GetClientSize() - wxSize(24, 24);
-    int changed = 0;
-    for (int y = 0; y < inside.y; ++y)
-        changed += memcmp(before.GetData() + size_t(y) * before.GetWidth() * 3,
-                          after.GetData() + size_t(y) * after.GetWidth() * 3, size_t(inside.x) * 3) != 0;
-    EXPECT_EQ(changed, 0) << "rows of the drawing changed";
+    EXPECT_EQ(ChangedDrawingRows(before, after, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
 
     frame->SetClientSize(700, 500);
     EXPECT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+}
+
+// Opening a big job passed the view through several sizes and mappings in a row, and each was
+// drawn, for seconds each: a scene slow to draw waits until the window is idle and is drawn once,
+// at the size and mapping the layout ends at.
+TEST_F(ViewWindowTest, ASlowSceneIsDrawnOnceTheWindowIsIdleAtTheSizeItEndsAt)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 500, 300), true);
+    View().Redraw(true);
+    RunPendingEvents();
+    Canvas()->SetSlowSceneAfter(0.0);  // every drawing counts as slow
+    View().Redraw(true);
+    RunPendingEvents();
+    const int renders = Canvas()->GetSceneRenderCount();
+    for (const wxSize size : {wxSize(640, 420), wxSize(660, 440), wxSize(700, 500)}) {
+        frame->SetClientSize(size);
+        View().ZoomAtPoint(100, 100, 1);
+        Canvas()->Update();  // a paint now, before the window is idle
+    }
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    EXPECT_EQ(Canvas()->GetSceneBitmap().GetSize(), Canvas()->GetClientSize());
+    // What was drawn is the mapping the view ended at: drawn again now, the picture is the same.
+    const wxImage shown = ScreenShot(Canvas(), "drawing_view_slow_scene.png");
+    Canvas()->SetSlowSceneAfter(1e9);
+    View().Redraw(true);
+    RunPendingEvents();
+    ASSERT_EQ(Canvas()->GetSceneRenderCount(), renders + 2);
+    const wxImage again = ScreenShot(Canvas(), "drawing_view_slow_scene_again.png");
+    ASSERT_TRUE(shown.IsOk() && again.IsOk());
+    EXPECT_EQ(ChangedDrawingRows(shown, again, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
 }
 
 TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
