@@ -69,11 +69,46 @@ struct mcTPO_NearestIndex::Search {
     float bestD = 0.0f;
 };
 
+struct mcTPO_NearestIndex::Ties {
+    mcTPO_Point at;
+    bool planar;
+    float limit;  // the largest squared distance of a tie
+    int best;     // the tie chosen so far
+};
+
 int mcTPO_NearestIndex::Nearest(const mcTPO_Point& at, bool planar) const
 {
     Search s{at, planar};
     Descend(s, 0, Size());
-    return s.best;
+    if (s.best < 0)
+        return -1;
+    // Of the points tied with the nearest, the first as ties go (mcTPO_TiedBefore).
+    Ties t{at, planar, mcTPO_TieLimit(s.bestD), s.best};
+    DescendTies(t, 0, Size());
+    return t.best;
+}
+
+void mcTPO_NearestIndex::DescendTies(Ties& t, int lo, int hi) const
+{
+    if (lo >= hi)
+        return;
+    const int mid = Mid(lo, hi);
+    if (m_alive[mid] == 0)
+        return;
+    const int point = m_slots[mid];
+    const mcTPO_Point& p = m_points[point];
+    if (!m_gone[point] && point != t.best) {
+        const float d = t.planar ? mcTPO_DistanceSquaredXY(t.at, p) : mcTPO_DistanceSquared(t.at, p);
+        if (d <= t.limit && mcTPO_TiedBefore(p, m_rank[point], m_points[t.best], m_rank[t.best]))
+            t.best = point;
+    }
+    // A side whose bound exceeds the limit holds no tie (see Descend).
+    const int axis = m_axis[mid];
+    const float diff = TpoIndexCoordinate(t.at, axis) - TpoIndexCoordinate(p, axis);
+    if (diff < 0.0f || diff * diff <= t.limit)
+        DescendTies(t, lo, mid);
+    if (diff >= 0.0f || diff * diff <= t.limit)
+        DescendTies(t, mid + 1, hi);
 }
 
 void mcTPO_NearestIndex::Descend(Search& s, int lo, int hi) const
