@@ -3,9 +3,10 @@
 // vertices with bulges, N "letters" (a rounded ring with a round hole), N/2 rings (a circle of
 // r 4.8 around a hole of r 2.4, 10.5 mm apart, so that the profile's offsets overlap and merge into
 // one ring with a hole in every gap) or N packed circles (r 2, 7.08 mm apart: their offsets lie
-// 0.08 mm apart) or N "scaled" circles (the circles' drawing, moved and then scaled to 81 % about its
-// lower left corner as the Move and Size forms do it, so that their outside offsets come within
-// 0.02-0.04 mm of each other and the whole drawing is one cluster) goes through import, select all, taking every other object out of the selection,
+// 0.08 mm apart) or N "scaled" circles (the circles' drawing, moved and then scaled about its lower
+// left corner as the Move and Size forms do it, so that their outside offsets nearly meet along
+// each row: 81 % at 100,000, where the whole drawing is then one cluster) goes through import,
+// select all, taking every other object out of the selection,
 // an outside profile of one pass with the 3 mm end mill with everything selected (all but the
 // letters) or a pocket (letters), save job, reopen (the probe and the open, in a fresh process of
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
@@ -184,6 +185,12 @@ void Polyline(std::ofstream& out, const char* layer, const std::vector<std::pair
     }
 }
 
+// The columns of a lattice of count cells of about equal sides over the board.
+int LatticeColumns(int count)
+{
+    return std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+}
+
 // N objects of the kind on a regular lattice over the board, each in a cell of its own; rings and
 // packed circles at their own pitch from the lower left corner.
 bool WriteDrawing(const fs::path& path, const std::string& kind, int count)
@@ -191,7 +198,7 @@ bool WriteDrawing(const fs::path& path, const std::string& kind, int count)
     std::ofstream out(path);
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
-    int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+    int columns = LatticeColumns(count);
     int rows = (count + columns - 1) / columns;
     double pitchX = kBoardWidth / columns, pitchY = kBoardHeight / rows;
     if (kind == "rings" || kind == "packed") {
@@ -606,19 +613,23 @@ int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path
     return 0;
 }
 
-// The scaled drawing as a person makes it of the circles (untimed): select all, Move by 12.7, 8.3,
-// then Size with proportions kept and the lower left corner held, the width typed as 81 % of the
-// one shown (to the form's three decimals). The circles' offsets by the 3 mm end mill then nearly
-// meet: 0.023 mm apart along a row, 0.039 mm along a column.
-bool MoveAndScale(BramlexCadDoc& doc)
+// The scaled drawing as a person makes it of the count circles (untimed): select all, Move by
+// 12.7, 8.3, then Size with proportions kept and the lower left corner held, the width typed (to
+// the form's three decimals) as the share of the one shown, to a tenth of a percent, at which the
+// circles' offsets by the 3 mm end mill lie 0.023 mm apart along a row: circles of r 2 at a
+// pitch p scaled by s lie p s - 4 s apart, their offsets that less 3 mm. At 100,000 the share is
+// 81 % and the offsets lie 0.039 mm apart along a column too.
+bool MoveAndScale(BramlexCadDoc& doc, int count)
 {
+    const double pitch = kBoardWidth / LatticeColumns(count);
+    const double share = std::round(1000.0 * (3.0 + 0.023) / (pitch - 4.0)) / 1000.0;
     doc.SelectAll(true, true, true);
     vcTransformSelection(doc, MoveForm::KindMove, geMatrix3::Translation({12.7, 8.3}));
     const geBox2 box = doc.GetSelectionList().GetBounds();
     if (box.IsEmpty())
         return false;
     const double shown = box.maxX - box.minX;
-    const double typed = std::round(0.81 * shown * 1000.0) / 1000.0;
+    const double typed = std::round(share * shown * 1000.0) / 1000.0;
     const double s = typed / shown;
     vcTransformSelection(doc, SizeForm::KindSize, geMatrix3::ScalingAbout(uiSelectionAnchorPoint(box, 2), {s, s}));
     doc.DeselectAll();
@@ -649,7 +660,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         return !objects.empty();
     });
     if (ok && kind == "scaled")
-        ok = MoveAndScale(*doc);
+        ok = MoveAndScale(*doc, count);
     // ZENTU_BENCH_IMPORT_ONLY=1 ends the job after its import (the import's figures, run after run).
     if (std::getenv("ZENTU_BENCH_IMPORT_ONLY") != nullptr) {
         std::printf("PEAK %.1f\n", PeakMB());
