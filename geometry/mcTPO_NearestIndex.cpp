@@ -1,6 +1,7 @@
 #include "geometry/mcTPO_NearestIndex.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -62,33 +63,34 @@ void mcTPO_NearestIndex::Remove(int point)
     }
 }
 
-struct mcTPO_NearestIndex::Search {
-    mcTPO_Point at;
-    bool planar;
-    int best = -1;
-    float bestD = 0.0f;
-};
-
-struct mcTPO_NearestIndex::Ties {
-    mcTPO_Point at;
-    bool planar;
-    float limit;  // the largest squared distance of a tie
-    int best;     // the tie chosen so far
-};
-
 int mcTPO_NearestIndex::Nearest(const mcTPO_Point& at, bool planar) const
 {
-    Search s{at, planar};
-    Descend(s, 0, Size());
-    if (s.best < 0)
+    // The least distance, then of the points tied with it the first as ties go (mcTPO_TiedBefore).
+    int best = -1;
+    float least = 0.0f;
+    Walk(at, planar, 0, Size(),
+         [&](int point, float d) {
+             if (best < 0 || d < least) {
+                 best = point;
+                 least = d;
+             }
+         },
+         [&] { return best < 0 ? std::numeric_limits<float>::infinity() : least; });
+    if (best < 0)
         return -1;
-    // Of the points tied with the nearest, the first as ties go (mcTPO_TiedBefore).
-    Ties t{at, planar, mcTPO_TieLimit(s.bestD), s.best};
-    DescendTies(t, 0, Size());
-    return t.best;
+    const float limit = mcTPO_TieLimit(least);
+    Walk(at, planar, 0, Size(),
+         [&](int point, float d) {
+             if (d <= limit && mcTPO_TiedBefore(m_points[point], m_rank[point], m_points[best], m_rank[best]))
+                 best = point;
+         },
+         [&] { return limit; });
+    return best;
 }
 
-void mcTPO_NearestIndex::DescendTies(Ties& t, int lo, int hi) const
+template <class Take, class Bound>
+void mcTPO_NearestIndex::Walk(const mcTPO_Point& at, bool planar, int lo, int hi, const Take& take,
+                              const Bound& bound) const
 {
     if (lo >= hi)
         return;
@@ -97,50 +99,22 @@ void mcTPO_NearestIndex::DescendTies(Ties& t, int lo, int hi) const
         return;
     const int point = m_slots[mid];
     const mcTPO_Point& p = m_points[point];
-    if (!m_gone[point] && point != t.best) {
-        const float d = t.planar ? mcTPO_DistanceSquaredXY(t.at, p) : mcTPO_DistanceSquared(t.at, p);
-        if (d <= t.limit && mcTPO_TiedBefore(p, m_rank[point], m_points[t.best], m_rank[t.best]))
-            t.best = point;
-    }
-    // A side whose bound exceeds the limit holds no tie (see Descend).
-    const int axis = m_axis[mid];
-    const float diff = TpoIndexCoordinate(t.at, axis) - TpoIndexCoordinate(p, axis);
-    if (diff < 0.0f || diff * diff <= t.limit)
-        DescendTies(t, lo, mid);
-    if (diff >= 0.0f || diff * diff <= t.limit)
-        DescendTies(t, mid + 1, hi);
-}
-
-void mcTPO_NearestIndex::Descend(Search& s, int lo, int hi) const
-{
-    if (lo >= hi)
-        return;
-    const int mid = Mid(lo, hi);
-    if (m_alive[mid] == 0)
-        return;
-    const int point = m_slots[mid];
-    const mcTPO_Point& p = m_points[point];
-    if (!m_gone[point]) {
-        const float d = s.planar ? mcTPO_DistanceSquaredXY(s.at, p) : mcTPO_DistanceSquared(s.at, p);
-        if (s.best < 0 || d < s.bestD || (d == s.bestD && m_rank[point] < m_rank[s.best])) {
-            s.best = point;
-            s.bestD = d;
-        }
-    }
+    if (!m_gone[point])
+        take(point, planar ? mcTPO_DistanceSquaredXY(at, p) : mcTPO_DistanceSquared(at, p));
     // Points beyond the split lie at least the split's distance away along the axis: the rounded
-    // differences and squares keep that order, so a far side whose bound exceeds the best found
-    // cannot hold a nearer point nor a tie.
+    // differences and squares keep that order, so a far side whose bound exceeds the bound asked
+    // for cannot hold a point within it.
     const int axis = m_axis[mid];
-    const float diff = TpoIndexCoordinate(s.at, axis) - TpoIndexCoordinate(p, axis);
+    const float diff = TpoIndexCoordinate(at, axis) - TpoIndexCoordinate(p, axis);
     const bool lowFirst = diff < 0.0f;
     if (lowFirst)
-        Descend(s, lo, mid);
+        Walk(at, planar, lo, mid, take, bound);
     else
-        Descend(s, mid + 1, hi);
-    if (s.best >= 0 && diff * diff > s.bestD)
+        Walk(at, planar, mid + 1, hi, take, bound);
+    if (diff * diff > bound())
         return;
     if (lowFirst)
-        Descend(s, mid + 1, hi);
+        Walk(at, planar, mid + 1, hi, take, bound);
     else
-        Descend(s, lo, mid);
+        Walk(at, planar, lo, mid, take, bound);
 }

@@ -26,13 +26,14 @@ public:
     int Nearest(const mcTPO_Point& at, bool planar) const;
 
 private:
-    struct Search;
-    struct Ties;
     static int Mid(int lo, int hi) { return lo + (hi - lo) / 2; }
     int Size() const { return static_cast<int>(m_slots.size()); }
     void Arrange(int lo, int hi);
-    void Descend(Search& s, int lo, int hi) const;
-    void DescendTies(Ties& t, int lo, int hi) const;
+    // Offers take(point, squared distance) every alive point of [lo, hi) the walk reaches, the
+    // nearer side of each split first; a far side lies beyond once its distance along the split
+    // exceeds bound().
+    template <class Take, class Bound>
+    void Walk(const mcTPO_Point& at, bool planar, int lo, int hi, const Take& take, const Bound& bound) const;
 
     std::vector<mcTPO_Point> m_points;
     std::vector<int> m_rank;
