@@ -103,8 +103,7 @@ void mcTPO_Grid::OrderCell(mcTPO_GridCell& cell, mcTPO_Point& at)
 {
     auto& s = cell.m_segments;
     const bool finite = std::all_of(s.begin(), s.end(), [](const mcTPO_Segment* g) { return TpoEntryIsFinite(g->m_start); });
-    if (!finite) {
-        // A point no distance can be measured to: the first of the least distance that can.
+    if (s.size() <= kTpoCellScanLimit || !finite) {
         for (size_t k = 0; k < s.size(); ++k) {
             size_t best = k;
             float bestD = mcTPO_DistanceSquaredXY(at, s[k]->m_start);
@@ -115,28 +114,6 @@ void mcTPO_Grid::OrderCell(mcTPO_GridCell& cell, mcTPO_Point& at)
                     best = i;
                 }
             }
-            std::swap(s[k], s[best]);
-            at = s[k]->m_end;
-        }
-        return;
-    }
-    if (s.size() <= kTpoCellScanLimit) {
-        float distance[kTpoCellScanLimit];
-        for (size_t k = 0; k < s.size(); ++k) {
-            // The least distance, then of the entries tied with it the first as they tie.
-            float least = 0.0f;
-            for (size_t i = k; i < s.size(); ++i) {
-                distance[i] = mcTPO_DistanceSquaredXY(at, s[i]->m_start);
-                if (i == k || distance[i] < least)
-                    least = distance[i];
-            }
-            const float limit = mcTPO_TieLimit(least);
-            size_t best = k;
-            for (size_t i = k + 1; i < s.size(); ++i)
-                if (distance[i] <= limit && (distance[best] > limit ||
-                                             mcTPO_TiedBefore(s[i]->m_start, static_cast<int>(i), s[best]->m_start,
-                                                              static_cast<int>(best))))
-                    best = i;
             std::swap(s[k], s[best]);
             at = s[k]->m_end;
         }
@@ -167,8 +144,8 @@ void mcTPO_Grid::OrderCell(mcTPO_GridCell& cell, mcTPO_Point& at)
 
 void mcTPO_Grid::PlaceCellsNearestFirst(mcTPO_Point at)
 {
-    // Every waiting segment's entry, cell by cell in visiting order: the nearest entry (of those
-    // tied, the first as ties go, see mcTPO_TiedBefore) picks the next cell. The empty cells follow the placed cells in their
+    // Every waiting segment's entry, cell by cell in visiting order: the first of the least
+    // distance in that order picks the next cell. The empty cells follow the placed cells in their
     // previous order.
     std::vector<mcTPO_Point> entries;
     std::vector<size_t> cellOf;  // per entry

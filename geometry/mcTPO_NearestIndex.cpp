@@ -1,7 +1,6 @@
 #include "geometry/mcTPO_NearestIndex.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -63,34 +62,21 @@ void mcTPO_NearestIndex::Remove(int point)
     }
 }
 
+struct mcTPO_NearestIndex::Search {
+    mcTPO_Point at;
+    bool planar;
+    int best = -1;
+    float bestD = 0.0f;
+};
+
 int mcTPO_NearestIndex::Nearest(const mcTPO_Point& at, bool planar) const
 {
-    // The least distance, then of the points tied with it the first as ties go (mcTPO_TiedBefore).
-    int best = -1;
-    float least = 0.0f;
-    Walk(at, planar, 0, Size(),
-         [&](int point, float d) {
-             if (best < 0 || d < least) {
-                 best = point;
-                 least = d;
-             }
-         },
-         [&] { return best < 0 ? std::numeric_limits<float>::infinity() : least; });
-    if (best < 0)
-        return -1;
-    const float limit = mcTPO_TieLimit(least);
-    Walk(at, planar, 0, Size(),
-         [&](int point, float d) {
-             if (d <= limit && mcTPO_TiedBefore(m_points[point], m_rank[point], m_points[best], m_rank[best]))
-                 best = point;
-         },
-         [&] { return limit; });
-    return best;
+    Search s{at, planar};
+    Descend(s, 0, Size());
+    return s.best;
 }
 
-template <class Take, class Bound>
-void mcTPO_NearestIndex::Walk(const mcTPO_Point& at, bool planar, int lo, int hi, const Take& take,
-                              const Bound& bound) const
+void mcTPO_NearestIndex::Descend(Search& s, int lo, int hi) const
 {
     if (lo >= hi)
         return;
@@ -99,22 +85,27 @@ void mcTPO_NearestIndex::Walk(const mcTPO_Point& at, bool planar, int lo, int hi
         return;
     const int point = m_slots[mid];
     const mcTPO_Point& p = m_points[point];
-    if (!m_gone[point])
-        take(point, planar ? mcTPO_DistanceSquaredXY(at, p) : mcTPO_DistanceSquared(at, p));
+    if (!m_gone[point]) {
+        const float d = s.planar ? mcTPO_DistanceSquaredXY(s.at, p) : mcTPO_DistanceSquared(s.at, p);
+        if (s.best < 0 || d < s.bestD || (d == s.bestD && m_rank[point] < m_rank[s.best])) {
+            s.best = point;
+            s.bestD = d;
+        }
+    }
     // Points beyond the split lie at least the split's distance away along the axis: the rounded
-    // differences and squares keep that order, so a far side whose bound exceeds the bound asked
-    // for cannot hold a point within it.
+    // differences and squares keep that order, so a far side whose bound exceeds the best found
+    // cannot hold a nearer point nor a tie.
     const int axis = m_axis[mid];
-    const float diff = TpoIndexCoordinate(at, axis) - TpoIndexCoordinate(p, axis);
+    const float diff = TpoIndexCoordinate(s.at, axis) - TpoIndexCoordinate(p, axis);
     const bool lowFirst = diff < 0.0f;
     if (lowFirst)
-        Walk(at, planar, lo, mid, take, bound);
+        Descend(s, lo, mid);
     else
-        Walk(at, planar, mid + 1, hi, take, bound);
-    if (diff * diff > bound())
+        Descend(s, mid + 1, hi);
+    if (s.best >= 0 && diff * diff > s.bestD)
         return;
     if (lowFirst)
-        Walk(at, planar, mid + 1, hi, take, bound);
+        Descend(s, mid + 1, hi);
     else
-        Walk(at, planar, lo, mid, take, bound);
+        Descend(s, lo, mid);
 }

@@ -1,10 +1,9 @@
 // The waiting entry points of the cut-ordering grid, for "which waiting segment lies nearest":
 // a k-d tree over the points' x and y, built once, from which points are taken out as they are
-// placed. Each point carries a rank that settles ties: of the points tied with the least distance
-// (mcTPO_TieLimit) the first by mcTPO_TiedBefore wins, its rank deciding between points at one
-// place. Distances are measured by the optimiser's own single-precision functions, so the index
-// picks exactly what a scan of the points that found the least distance and then the first tie
-// picks.
+// placed. Each point carries a rank that settles ties: of the points at the least distance the one
+// of the lowest rank wins, as a scan of the points in rank order that keeps the first least
+// distance would choose. Distances are measured by the optimiser's own single-precision functions,
+// so the index picks exactly what such a scan picks.
 #pragma once
 #include "geometry/mcTPO_Segment.h"
 
@@ -21,19 +20,16 @@ public:
     int GetRank(int point) const { return m_rank[point]; }
     int GetAliveCount() const { return m_alive.empty() ? 0 : m_alive[Mid(0, Size())]; }
 
-    // The nearest alive point to `at` (in three dimensions, or in the plane when planar), of those
-    // tied with it the first as ties go; -1 when none is left.
+    // The nearest alive point to `at` (in three dimensions, or in the plane when planar), ties to
+    // the lowest rank; -1 when none is left.
     int Nearest(const mcTPO_Point& at, bool planar) const;
 
 private:
+    struct Search;
     static int Mid(int lo, int hi) { return lo + (hi - lo) / 2; }
     int Size() const { return static_cast<int>(m_slots.size()); }
     void Arrange(int lo, int hi);
-    // Offers take(point, squared distance) every alive point of [lo, hi) the walk reaches, the
-    // nearer side of each split first; a far side lies beyond once its distance along the split
-    // exceeds bound().
-    template <class Take, class Bound>
-    void Walk(const mcTPO_Point& at, bool planar, int lo, int hi, const Take& take, const Bound& bound) const;
+    void Descend(Search& s, int lo, int hi) const;
 
     std::vector<mcTPO_Point> m_points;
     std::vector<int> m_rank;

@@ -42,31 +42,6 @@ inline float mcTPO_DistanceSquaredXY(const mcTPO_Point& a, const mcTPO_Point& b)
     return dx * dx + dy * dy;
 }
 
-// Entries nearly as near as the nearest tie: their distance exceeds the least by no more than
-// kTpoTieLength (a thousandth of the job's unit). Which of them a cut goes to next is then
-// decided by where they lie, not by which rounding of the same place the geometry's arithmetic
-// happened to give, nor by the order they came in: so the order of cuts stays the same when the
-// work before it (the tiles of an offset, the threads) changes its last bits.
-constexpr float kTpoTieLength = 1e-3f;
-
-// The largest squared distance that ties with the least one.
-inline float mcTPO_TieLimit(float leastSquared)
-{
-    const float r = std::sqrt(leastSquared) + kTpoTieLength;
-    return r * r;
-}
-
-// Of two tied entries, whether a (of rank rankA) goes before b: the one of lower x, then of lower
-// y, each by more than kTpoTieLength; entries closer than that on both go in rank order.
-inline bool mcTPO_TiedBefore(const mcTPO_Point& a, int rankA, const mcTPO_Point& b, int rankB)
-{
-    if (std::fabs(a.x - b.x) > kTpoTieLength)
-        return a.x < b.x;
-    if (std::fabs(a.y - b.y) > kTpoTieLength)
-        return a.y < b.y;
-    return rankA < rankB;
-}
-
 // The travel between two positions, in double precision; the rotary angle takes no part.
 inline double mcTPO_Distance(const mcTPO_Point& a, const mcTPO_Point& b)
 {

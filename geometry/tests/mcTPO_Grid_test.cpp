@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <deque>
-#include <map>
 #include <random>
 
 namespace mcTPO_Grid_test {
@@ -145,23 +142,6 @@ TEST(mcTPO_Grid, AnEmptyGridHasNoPoints)
     EXPECT_TRUE(Ordered(grid).empty());
 }
 
-// Of the entries of list (in rank order), the place of the one a cut goes to next from at: the
-// least distance found, then of the entries tied with it the first as ties go.
-template <class Distance>
-size_t ScanNearest(const std::vector<const mcTPO_Segment*>& list, const mcTPO_Point& at, Distance distance)
-{
-    float least = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (i == 0 || distance(at, list[i]->m_start) < least)
-            least = distance(at, list[i]->m_start);
-    size_t best = list.size();
-    for (size_t i = 0; i < list.size(); ++i)
-        if (distance(at, list[i]->m_start) <= mcTPO_TieLimit(least) &&
-            (best == list.size() || mcTPO_TiedBefore(list[i]->m_start, int(i), list[best]->m_start, int(best))))
-            best = i;
-    return best;
-}
-
 // The grid as a plain scan orders: each segment into the first cell in visiting order whose box
 // holds its entry, each cell nearest neighbour first over all its segments, and in the nearest-first
 // mode the next cell by a scan of every waiting segment. The grid must give exactly this order.
@@ -180,8 +160,11 @@ std::vector<mcTPO_Segment*> ScanOrder(const mcTPO_Grid& layout, int mode, const 
     }
     auto orderCell = [&](std::vector<mcTPO_Segment*>& s) {
         for (size_t k = 0; k < s.size(); ++k) {
-            const std::vector<const mcTPO_Segment*> rest(s.begin() + long(k), s.end());
-            std::swap(s[k], s[k + ScanNearest(rest, at, mcTPO_DistanceSquaredXY)]);
+            size_t best = k;
+            for (size_t i = k + 1; i < s.size(); ++i)
+                if (mcTPO_DistanceSquaredXY(at, s[i]->m_start) < mcTPO_DistanceSquaredXY(at, s[best]->m_start))
+                    best = i;
+            std::swap(s[k], s[best]);
             at = s[k]->m_end;
         }
     };
@@ -198,14 +181,16 @@ std::vector<mcTPO_Segment*> ScanOrder(const mcTPO_Grid& layout, int mode, const 
         if (!cells[c].empty())
             waiting.push_back(c);
     while (!waiting.empty()) {
-        std::vector<const mcTPO_Segment*> entries;
-        std::vector<size_t> from;
+        size_t best = 0;
+        float bestD = 0;
+        bool found = false;
         for (size_t w = 0; w < waiting.size(); ++w)
-            for (const mcTPO_Segment* g : cells[waiting[w]]) {
-                entries.push_back(g);
-                from.push_back(w);
-            }
-        const size_t best = from[ScanNearest(entries, at, mcTPO_DistanceSquared)];
+            for (const mcTPO_Segment* g : cells[waiting[w]])
+                if (!found || mcTPO_DistanceSquared(at, g->m_start) < bestD) {
+                    found = true;
+                    best = w;
+                    bestD = mcTPO_DistanceSquared(at, g->m_start);
+                }
         auto& c = cells[waiting[best]];
         waiting.erase(waiting.begin() + static_cast<long>(best));
         orderCell(c);
@@ -243,55 +228,6 @@ TEST(mcTPO_Grid, OrdersExactlyAsAPlainScanWithItsTies)
             EXPECT_EQ(Ordered(grid), ScanOrder(mcTPO_Grid(extents, k.columns, k.rows, mode), mode, segs, start))
                 << k.columns << " x " << k.rows << ", mode " << mode;
         }
-}
-
-TEST(mcTPO_Grid, EquallyNearEntriesKeepTheirOrderWhateverTheirRoundingAndInputOrder)
-{
-    // Closed cuts on a lattice far from the origin (as rings offset on a board), so that from each
-    // one several are equally near. The same lattice again with every entry moved by a unit in its
-    // last place or not, and given in another order: the cuts must follow in the same order. One
-    // cell of 96 goes through the index, the cells of the finer grids through the scan.
-    struct Case {
-        int columns, rows, mode;
-    };
-    constexpr int kColumns = 12, kRows = 8;
-    auto order = [&](const Case& k, unsigned noise) {
-        Segments s;
-        std::vector<mcTPO_Segment*> segs;
-        std::vector<int> cells(kColumns * kRows);
-        for (int i = 0; i < kColumns * kRows; ++i)
-            cells[size_t(i)] = i;
-        std::mt19937 random(noise);
-        if (noise)
-            std::shuffle(cells.begin(), cells.end(), random);
-        std::map<const mcTPO_Segment*, int> cellOf;
-        for (int cell : cells) {
-            float x = 1500.3f + 10.5f * float(cell % kColumns), y = 1650.7f + 10.5f * float(cell / kColumns);
-            if (noise && random() % 2)
-                x = std::nextafter(x, random() % 2 ? 1e9f : -1e9f);
-            if (noise && random() % 2)
-                y = std::nextafter(y, random() % 2 ? 1e9f : -1e9f);
-            mcTPO_Segment* g = s.At(x, y);
-            segs.push_back(g);
-            cellOf[g] = cell;
-        }
-        const geBox2 extents({1490, 1640}, {1640, 1740});
-        mcTPO_Grid grid(extents, k.columns, k.rows, k.mode);
-        for (mcTPO_Segment* g : segs)
-            EXPECT_TRUE(grid.AddSegment(g));
-        EXPECT_TRUE(grid.Optimise({1490.0f, 1640.0f, 0, 0}));
-        std::vector<int> visited;
-        for (const mcTPO_Segment* g : Ordered(grid))
-            visited.push_back(cellOf[g]);
-        return visited;
-    };
-    for (const Case& k : {Case{1, 1, 0}, Case{1, 1, 2}, Case{3, 2, 0}, Case{4, 3, 2}}) {
-        const std::vector<int> plain = order(k, 0);
-        ASSERT_EQ(plain.size(), size_t(kColumns * kRows));
-        for (unsigned noise = 1; noise <= 5; ++noise)
-            EXPECT_EQ(order(k, noise), plain) << k.columns << " x " << k.rows << ", mode " << k.mode << ", noise "
-                                              << noise;
-    }
 }
 
 } // namespace
