@@ -3,7 +3,10 @@
 // vertices with bulges, N "letters" (a rounded ring with a round hole), N/2 rings (a circle of
 // r 4.8 around a hole of r 2.4, 10.5 mm apart, so that the profile's offsets overlap and merge into
 // one ring with a hole in every gap) or N packed circles (r 2, 7.08 mm apart: their offsets lie
-// 0.08 mm apart) goes through import, select all, taking every other object out of the selection,
+// 0.08 mm apart) or N "scaled" circles (the circles' drawing, moved and then scaled about its lower
+// left corner as the Move and Size forms do it, so that their outside offsets nearly meet along
+// each row: 81 % at 100,000, where the whole drawing is then one cluster) goes through import,
+// select all, taking every other object out of the selection,
 // an outside profile of one pass with the 3 mm end mill with everything selected (all but the
 // letters) or a pocket (letters), save job, reopen (the probe and the open, in a fresh process of
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
@@ -79,7 +82,12 @@
 #include "geometry/b3dLineBatch.h"
 #include "geometry/b3dRecordingRenderer.h"
 #include "geometry/b3dRecordingView.h"
+#include "drawing/vcSelectionTransform.h"
 #include "externallibs/voronoi/vdDiagramCache.h"
+#include "forms/MoveForm.h"
+#include "forms/SizeForm.h"
+#include "forms/uiTransformForm.h"
+#include "geometry/geMatrix3.h"
 #include "geometry/mcSequencingData.h"
 #include "geometry/vdProgress.h"
 #include "operations/PocketBuilder.h"
@@ -112,7 +120,7 @@ using fixed_path_saver::Saver;
 using fixed_path_saver::SaveTo;
 
 constexpr double kBoardWidth = 3000, kBoardHeight = 2000, kBoardDepth = 18;
-const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed", "ringpocket"};
+const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed", "ringpocket", "scaled"};
 const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
                               "paint 3D", "paint 3D again", "zoom 3D", "paint 2D", "zoom 2D",
                               "save job", "reopen", "save G-code"};
@@ -187,6 +195,12 @@ void Polyline(std::ofstream& out, const char* layer, const std::vector<std::pair
     }
 }
 
+// The columns of a lattice of count cells of about equal sides over the board.
+int LatticeColumns(int count)
+{
+    return std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+}
+
 // N objects of the kind on a regular lattice over the board, each in a cell of its own; rings and
 // packed circles at their own pitch from the lower left corner.
 bool WriteDrawing(const fs::path& path, const std::string& asked, int count)
@@ -195,7 +209,7 @@ bool WriteDrawing(const fs::path& path, const std::string& asked, int count)
     std::ofstream out(path);
     Group(out, 0, "SECTION");
     Group(out, 2, "ENTITIES");
-    int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(count * kBoardWidth / kBoardHeight))));
+    int columns = LatticeColumns(count);
     int rows = (count + columns - 1) / columns;
     double pitchX = kBoardWidth / columns, pitchY = kBoardHeight / rows;
     if (kind == "rings" || kind == "packed") {
@@ -212,8 +226,8 @@ bool WriteDrawing(const fs::path& path, const std::string& asked, int count)
     constexpr double kTwoPi = 6.283185307179586;
     for (int i = 0; i < count; ++i) {
         const double cx = (i % columns + 0.5) * pitchX, cy = (i / columns + 0.5) * pitchY;
-        if (kind == "circles" || kind == "packed") {
-            Circle(out, kind == "circles" ? "Circles" : "Packed", cx, cy, 2.0);
+        if (kind == "circles" || kind == "packed" || kind == "scaled") {
+            Circle(out, kind == "packed" ? "Packed" : "Circles", cx, cy, 2.0);
         } else if (kind == "rings") {
             Circle(out, "Rings", cx, cy, 4.8);
             Circle(out, "Rings", cx, cy, 2.4);
@@ -715,6 +729,31 @@ bool TimePaints(BramlexCadDoc& doc)
     return ok;
 }
 
+// The scaled drawing as a person makes it of the count circles (untimed): select all, Move by
+// 12.7, 8.3, then Size with proportions kept and the lower left corner held, the width typed (to
+// the form's three decimals) as the share of the one shown, to a tenth of a percent, at which the
+// circles' offsets by the 3 mm end mill lie 0.023 mm apart along a row: circles of r 2 at a
+// pitch p scaled by s lie p s - 4 s apart, their offsets that less 3 mm. At 100,000 the share is
+// 81 % and the offsets lie 0.039 mm apart along a column too.
+bool MoveAndScale(BramlexCadDoc& doc, int count)
+{
+    const double pitch = kBoardWidth / LatticeColumns(count);
+    const double share = std::round(1000.0 * (3.0 + 0.023) / (pitch - 4.0)) / 1000.0;
+    doc.SelectAll(true, true, true);
+    vcTransformSelection(doc, MoveForm::KindMove, geMatrix3::Translation({12.7, 8.3}));
+    const geBox2 box = doc.GetSelectionList().GetBounds();
+    if (box.IsEmpty())
+        return false;
+    const double shown = box.maxX - box.minX;
+    const double typed = std::round(share * shown * 1000.0) / 1000.0;
+    const double s = typed / shown;
+    vcTransformSelection(doc, SizeForm::KindSize, geMatrix3::ScalingAbout(uiSelectionAnchorPoint(box, 2), {s, s}));
+    doc.DeselectAll();
+    std::printf("SCALED %.6f\n", s);
+    std::fflush(stdout);
+    return true;
+}
+
 int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
 {
     Home home(dir / ("home_" + kind));
@@ -736,6 +775,8 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         objects = AllObjects(*doc);
         return !objects.empty();
     });
+    if (ok && kind == "scaled")
+        ok = MoveAndScale(*doc, count);
     // ZENTU_BENCH_IMPORT_ONLY=1 ends the job after its import (the import's figures, run after run).
     if (std::getenv("ZENTU_BENCH_IMPORT_ONLY") != nullptr) {
         std::printf("PEAK %.1f\n", PeakMB());
@@ -1055,8 +1096,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("scaling_bench [largest [threads]]       sizes 2,000, 20,000 and largest (100,000 unless\n"
                     "                                        given; 0 leaves it out); worker threads 8 unless given\n"
-                    "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines, letters, rings or\n"
-                    "                                        packed) of N\n"
+                    "scaling_bench --job KIND N THREADS DIR   one drawing (circles, polylines, letters, rings,\n"
+                    "                                        packed or scaled) of N\n"
                     "                                        objects in DIR: import, select, deselect half,\n"
                     "                                        profile or pocket, save job, save G-code\n"
                     "                                        (select all, deselect half and save G-code:\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/vdOffsetTiles.h"
 #include "tools/mcMaterialBlock.h"
 
 class cmMeshModel;
@@ -20,6 +21,8 @@ struct MachiningContext {
     cmMeshModel* model = nullptr;  // the job's model, or none
     // Long steps that were given no progress show a bar of their own (a build from a form).
     bool ownProgress = false;
+    // When a profile offsets a big cluster of contours in tiles side by side.
+    vdOffsetTiling tiling{};
 
     // The material's thickness, 0 while the block has no extents.
     double Thickness() const { return material.IsEmpty() ? 0.0 : material.GetThickness(); }

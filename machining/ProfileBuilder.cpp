@@ -275,7 +275,8 @@ std::unique_ptr<mcToolpath> BuildProfilePass(const ProfileRequest& request, Grou
         if (!progress && job.ownProgress)
             ownProgress = std::make_unique<vdProgress>(utGetString(BuilderMessage::PreparingVectors));
         vdProgress* bar = progress ? progress : ownProgress.get();
-        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, &notices, &orient, metric, bar));
+        work.reset(OffsetProfileContours(owned.get(), record, sharpen, tool, &offset, &notices, &orient, metric,
+                                         job.tiling, bar));
         const bool stopped = bar && bar->IsCancelled();
         if (ownProgress)
             ownProgress->Close();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "machining/BuilderShared.h"
@@ -31,13 +32,19 @@ constexpr double kTreeToleranceFactor = 10.0;
 
 using GroupPtr = std::unique_ptr<vdContourGroup>;
 
-// The progress of the running offset stage; a worker thread offsetting a cluster has none.
-thread_local vdProgress* g_progress = nullptr;
+// The bar as a piece that the stage runs side by side sees it: only the thread that runs the stage
+// (caller) steps the bar, a piece on a worker thread has none.
+vdProgress* BarOnThisThread(vdProgress* progress, std::thread::id caller)
+{
+    return std::this_thread::get_id() == caller ? progress : nullptr;
+}
 
-struct ScopedProgress {
-    explicit ScopedProgress(vdProgress* p) : previous(g_progress) { g_progress = p; }
-    ~ScopedProgress() { g_progress = previous; }
-    vdProgress* previous;
+// What the running offset stage was handed: its bar and the limits of tiling.
+struct Stage {
+    vdProgress* progress = nullptr;
+    const vdOffsetTiling& tiling;
+
+    Stage OnThisThread(std::thread::id caller) const { return {BarOnThisThread(progress, caller), tiling}; }
 };
 
 bool IsEmptyGroup(const vdContourGroup* g)
@@ -46,41 +53,41 @@ bool IsEmptyGroup(const vdContourGroup* g)
 }
 
 // The offset every mode uses: one ring, arcs kept, tied to the source vectors.
-vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked, bool keepDepth, const mcTool* tool)
+vdContourGroup* Offset(const vdContourGroup& g, double distance, bool* unlinked, bool keepDepth, const mcTool* tool,
+                       vdProgress* progress)
 {
     bool missing = false;
     vdContourGroup* out = const_cast<vdContourGroup&>(g).CreateOffsetContours(
-        distance, 0.0, 1, true, true, &missing, keepDepth, false, tool, g_progress);
+        distance, 0.0, 1, true, true, &missing, keepDepth, false, tool, progress);
     if (out && unlinked && missing)
         *unlinked = true;
     return out;
 }
 
-vdOffsetTiling g_tiling;
-
 // tiles: a group big enough is offset outwards in tiles side by side (only on the thread that runs
 // the stage: the tiles use the pool).
-vdContourGroup* Mixed(const vdContourGroup& g, double distance, bool tiles = false)
+vdContourGroup* Mixed(const vdContourGroup& g, double distance, const Stage& stage, bool tiles = false)
 {
     if (tiles && distance > 0.0) {
         std::unique_ptr<vdContourGroup> result;
-        switch (vdOffsetInTiles(const_cast<vdContourGroup&>(g), distance, g_tiling, g_progress, result)) {
+        switch (vdOffsetInTiles(const_cast<vdContourGroup&>(g), distance, stage.tiling, stage.progress, result)) {
         case vdTiledOffset::Done: return result.release();
         case vdTiledOffset::Failed: return nullptr;
         case vdTiledOffset::Whole: break;
         }
     }
-    return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, g_progress);
+    return const_cast<vdContourGroup&>(g).CreateOffsetMixed(distance, 0.0, 1, true, true, stage.progress);
 }
 
 vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
-                      const mcTool* tool, double radius, bool inside, double& offsetDistance, bool tiles = false)
+                      const mcTool* tool, double radius, bool inside, double& offsetDistance, const Stage& stage,
+                      bool tiles = false)
 {
     const vdContourGroup* work = &source;
     GroupPtr preOffset;
     if (!sharpen && record.m_allowance > 0.0 && record.m_squareCorners) {
         const double allowance = inside ? -record.m_allowance : record.m_allowance;
-        preOffset.reset(Mixed(source, allowance));
+        preOffset.reset(Mixed(source, allowance, stage));
         if (IsEmptyGroup(preOffset.get()))
             return nullptr;
         preOffset->SharpenArcCorners(record.m_allowance, !inside,
@@ -90,7 +97,7 @@ vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData
         offsetDistance = radius + record.m_allowance;
     }
     const double d = inside ? -offsetDistance : offsetDistance;
-    GroupPtr result(sharpen ? Offset(*work, d, nullptr, true, tool) : Mixed(*work, d, tiles));
+    GroupPtr result(sharpen ? Offset(*work, d, nullptr, true, tool, stage.progress) : Mixed(*work, d, stage, tiles));
     if (record.m_squareCorners && !IsEmptyGroup(result.get()))
         result->SharpenArcCorners(offsetDistance, !inside, offsetDistance * kSquareLimitFactor);
     if (sharpen && !IsEmptyGroup(result.get())) {
@@ -106,25 +113,28 @@ vdContourGroup* Mode0(const vdContourGroup& source, const mcProfileParameterData
 // threads. A cluster too big for one diagram is offset afterwards in tiles side by side.
 vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfileParameterData& record, bool sharpen,
                                 const mcTool* tool, double radius, bool inside, double& offsetDistance,
-                                vdProgress* progress)
+                                const Stage& stage)
 {
+    vdProgress* progress = stage.progress;
     const double tol = source.GetFirstContour()->GetTolerance();
     const double reach = 1.01 * (radius + std::fabs(record.m_allowance)) + 10.0 * tol;
     const auto clusters = vdSplitByReach(source, reach);
     if (clusters.size() < 2)
-        return Mode0(source, record, sharpen, tool, radius, inside, offsetDistance, true);
+        return Mode0(source, record, sharpen, tool, radius, inside, offsetDistance, stage, true);
     const int count = static_cast<int>(clusters.size());
     std::vector<GroupPtr> parts(clusters.size());
     std::vector<double> distances(clusters.size(), offsetDistance);
     std::vector<char> big(clusters.size(), 0);
     for (size_t k = 0; k < clusters.size(); ++k)
-        big[k] = vdWorthTiling(*clusters[k], g_tiling);
+        big[k] = vdWorthTiling(*clusters[k], stage.tiling);
+    const std::thread::id caller = std::this_thread::get_id();
     const int reached = vdRunRegions(
         count,
         [&](int i) {
             const size_t k = static_cast<size_t>(i);
             if (!big[k])
-                parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k]));
+                parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k],
+                                     stage.OnThisThread(caller)));
             return true;
         },
         progress);
@@ -133,7 +143,7 @@ vdContourGroup* Mode0InClusters(const vdContourGroup& source, const mcProfilePar
     for (size_t k = 0; k < clusters.size(); ++k) {
         if (!big[k])
             continue;
-        parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k], true));
+        parts[k].reset(Mode0(*clusters[k], record, sharpen, tool, radius, inside, distances[k], stage, true));
         if (progress && progress->IsCancelled())
             return nullptr;
     }
@@ -158,7 +168,8 @@ struct InlayPart {
 // Splits source by the reach of the inlay offsets (R plus the allowance and the step width on
 // either side) and runs work on each cluster. False when the user cancelled.
 bool ForInlayClusters(const vdContourGroup& source, const mcProfileParameterData& record, double radius,
-                      std::vector<InlayPart>& parts, const std::function<void(const vdContourGroup&, InlayPart&)>& work)
+                      vdProgress* progress, std::vector<InlayPart>& parts,
+                      const std::function<void(const vdContourGroup&, InlayPart&, vdProgress*)>& work)
 {
     const double tol = source.GetFirstContour()->GetTolerance();
     const double reach =
@@ -166,23 +177,25 @@ bool ForInlayClusters(const vdContourGroup& source, const mcProfileParameterData
     const auto clusters = vdSplitByReach(source, reach);
     parts.resize(clusters.size());
     const int count = static_cast<int>(clusters.size());
+    const std::thread::id caller = std::this_thread::get_id();
     return vdRunRegions(
                count,
                [&](int i) {
                    const size_t k = static_cast<size_t>(i);
-                   work(*clusters[k], parts[k]);
+                   work(*clusters[k], parts[k], BarOnThisThread(progress, caller));
                    return true;
                },
-               g_progress) == count;
+               progress) == count;
 }
 
 // Shrinks a cluster by R and grows what is left by `grow`.
-void ShrinkAndGrow(const vdContourGroup& cluster, double radius, double grow, const mcTool* tool, InlayPart& part)
+void ShrinkAndGrow(const vdContourGroup& cluster, double radius, double grow, const mcTool* tool, InlayPart& part,
+                   vdProgress* progress)
 {
-    const GroupPtr shrunk(Offset(cluster, -radius, &part.unlinked, false, tool));
+    const GroupPtr shrunk(Offset(cluster, -radius, &part.unlinked, false, tool, progress));
     part.left = !IsEmptyGroup(shrunk.get());
     if (part.left)
-        part.grown.reset(Offset(*shrunk, grow, &part.unlinked, false, tool));
+        part.grown.reset(Offset(*shrunk, grow, &part.unlinked, false, tool, progress));
 }
 
 // Nothing left of any cluster after shrinking.
@@ -213,14 +226,15 @@ GroupPtr JoinGrown(std::vector<InlayPart>& parts, bool& unlinked)
 }
 
 vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
-                      double radius, BuildNotices* notices, double& offsetDistance)
+                      double radius, BuildNotices* notices, double& offsetDistance, vdProgress* progress)
 {
     const double allowance = std::fabs(record.m_allowance);
     const double grow = 2.0 * radius - allowance + record.m_inlayStepWidth;
     std::vector<InlayPart> parts;
-    if (!ForInlayClusters(source, record, radius, parts, [&](const vdContourGroup& cluster, InlayPart& part) {
-            ShrinkAndGrow(cluster, radius, grow, tool, part);
-        }))
+    if (!ForInlayClusters(source, record, radius, progress, parts,
+                          [&](const vdContourGroup& cluster, InlayPart& part, vdProgress* bar) {
+                              ShrinkAndGrow(cluster, radius, grow, tool, part, bar);
+                          }))
         return nullptr;
     if (NothingLeft(parts)) {
         Tell(notices, BuilderMessage::NoOffsetGeometry);
@@ -235,7 +249,7 @@ vdContourGroup* Mode1(const vdContourGroup& source, const mcProfileParameterData
 }
 
 vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData& record, const mcTool* tool,
-                      double radius, BuildNotices* notices, bool& orientContours, bool metric)
+                      double radius, BuildNotices* notices, bool& orientContours, bool metric, vdProgress* progress)
 {
     const double allowance = std::fabs(record.m_allowance);
     // The rings of the step, when there is one: n rings of equal width as near the tool's
@@ -256,8 +270,9 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
         step = width / rings;
     }
     std::vector<InlayPart> parts;
-    if (!ForInlayClusters(source, record, radius, parts, [&](const vdContourGroup& cluster, InlayPart& part) {
-            ShrinkAndGrow(cluster, radius, 2.0 * radius - allowance, tool, part);
+    if (!ForInlayClusters(source, record, radius, progress, parts,
+                          [&](const vdContourGroup& cluster, InlayPart& part, vdProgress* bar) {
+            ShrinkAndGrow(cluster, radius, 2.0 * radius - allowance, tool, part, bar);
             if (stepped && part.grown)
                 part.rings.reset(
                     part.grown->CreateOffsetContours(step, step, rings, true, true, nullptr, false, false, tool, nullptr));
@@ -291,10 +306,6 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
 }
 }  // namespace
 
-ScopedProfileTiling::ScopedProfileTiling(const vdOffsetTiling& tiling) : m_previous(g_tiling) { g_tiling = tiling; }
-
-ScopedProfileTiling::~ScopedProfileTiling() { g_tiling = m_previous; }
-
 double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric)
 {
     const double atDepth = tool.GetRadiusAtHeight(static_cast<float>(std::fabs(cutDepth)), metric);
@@ -303,18 +314,18 @@ double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric)
 }
 
 vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double radius, double allowance,
-                                         bool* unlinked)
+                                         bool* unlinked, vdProgress* progress)
 {
     if (IsEmptyGroup(region))
         return nullptr;
-    GroupPtr grown(Offset(*region, radius, unlinked, false, nullptr));
+    GroupPtr grown(Offset(*region, radius, unlinked, false, nullptr, progress));
     if (IsEmptyGroup(grown.get()))
         return nullptr;
-    return Offset(*grown, -(2.0 * radius - std::fabs(allowance)), unlinked, false, nullptr);
+    return Offset(*grown, -(2.0 * radius - std::fabs(allowance)), unlinked, false, nullptr, progress);
 }
 
 vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance, bool* unlinked,
-                                          bool metric)
+                                          bool metric, vdProgress* progress)
 {
     if (IsEmptyGroup(group))
         return nullptr;
@@ -323,23 +334,25 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
     if (tree.IsError())
         return nullptr;
     if (tree.GetTopLevelCount() < 2)
-        return OffsetProfileRegionMode3(group, radius, allowance, unlinked);
+        return OffsetProfileRegionMode3(group, radius, allowance, unlinked, progress);
     std::unique_ptr<vdContourGroupList> regions = tree.CreateContourGroupList();
     if (!regions)
         return nullptr;
     // The regions are offset side by side and joined in their order.
     const std::vector<vdContourGroup*> list(regions->begin(), regions->end());
     std::vector<char> flags(list.size(), 0);
+    const std::thread::id caller = std::this_thread::get_id();
     GroupPtr result = vdJoinRegions(
         static_cast<int>(list.size()),
         [&](int i) {
             const size_t k = static_cast<size_t>(i);
             bool missing = false;
-            vdContourGroup* part = OffsetProfileRegionMode3(list[k], radius, allowance, &missing);
+            vdContourGroup* part = OffsetProfileRegionMode3(
+                list[k], radius, allowance, &missing, BarOnThisThread(progress, caller));
             flags[k] = missing;
             return part;
         },
-        g_progress);
+        progress);
     if (unlinked)
         for (char flag : flags)
             *unlinked = *unlinked || flag;
@@ -348,21 +361,21 @@ vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double ra
 
 vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record, bool sharpen,
                                       const mcTool* tool, double* offsetDistance, BuildNotices* notices,
-                                      bool* orientContours, bool metric, vdProgress* progress)
+                                      bool* orientContours, bool metric, const vdOffsetTiling& tiling,
+                                      vdProgress* progress)
 {
     if (IsEmptyGroup(source) || !offsetDistance || !orientContours || !tool)
         return nullptr;
-    ScopedProgress scoped(progress);
     const double radius = ProfileToolRadius(*tool, record.m_cutDepth, metric);
     *offsetDistance = radius;
     *orientContours = true;
     const bool inside = record.m_type == 1;
     switch (record.m_profileMode) {
-    case 1: return Mode1(*source, record, tool, radius, notices, *offsetDistance);
-    case 2: return Mode2(*source, record, tool, radius, notices, *orientContours, metric);
+    case 1: return Mode1(*source, record, tool, radius, notices, *offsetDistance, progress);
+    case 2: return Mode2(*source, record, tool, radius, notices, *orientContours, metric, progress);
     case 3: {
         bool unlinked = false;
-        GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked, metric));
+        GroupPtr result(OffsetProfileRegionsMode3(source, radius, record.m_allowance, &unlinked, metric, progress));
         if (IsEmptyGroup(result.get())) {
             Tell(notices, BuilderMessage::NoOffsetGeometry);
             return nullptr;
@@ -372,6 +385,6 @@ vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProf
         return result.release();
     }
     default:
-        return Mode0InClusters(*source, record, sharpen, tool, radius, inside, *offsetDistance, progress);
+        return Mode0InClusters(*source, record, sharpen, tool, radius, inside, *offsetDistance, {progress, tiling});
     }
 }

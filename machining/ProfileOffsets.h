@@ -11,19 +11,6 @@ class mcTool;
 class vdContourGroup;
 class vdProgress;
 
-// While one lives, the profile offsets a cluster of contours in tiles by these limits (a test
-// sees the tiles work on a small drawing); the limits before come back when it goes.
-class ScopedProfileTiling {
-public:
-    explicit ScopedProfileTiling(const vdOffsetTiling& tiling);
-    ~ScopedProfileTiling();
-    ScopedProfileTiling(const ScopedProfileTiling&) = delete;
-    ScopedProfileTiling& operator=(const ScopedProfileTiling&) = delete;
-
-private:
-    vdOffsetTiling m_previous;
-};
-
 // The tool's radius at the cut depth in job units, or its full radius when that is smaller (the
 // lookup answers 9999999 above the tool's profiled height).
 double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric);
@@ -33,14 +20,16 @@ double ProfileToolRadius(const mcTool& tool, double cutDepth, bool metric);
 // cleared only when the stepped inlay mode has ordered its rings itself. Null at once, without a
 // notice, for a missing or empty source or a missing out argument. Notices 690 (nothing left
 // after offsetting) and 723 (offsets not tied to their vectors) go to notices when given. metric:
-// the job's units.
+// the job's units; tiling: when a cluster of contours is offset outwards in tiles side by side;
+// progress: the build's bar, stepped only on the calling thread, or none.
 vdContourGroup* OffsetProfileContours(const vdContourGroup* source, const mcProfileParameterData& record, bool sharpen,
                                       const mcTool* tool, double* offsetDistance, BuildNotices* notices,
-                                      bool* orientContours, bool metric, vdProgress* progress = nullptr);
+                                      bool* orientContours, bool metric, const vdOffsetTiling& tiling,
+                                      vdProgress* progress = nullptr);
 
 // The per-region inlay: every outline with its own holes offset inwards by R - |allowance| with
-// gaps narrower than the tool closed; null when any region vanishes.
+// gaps narrower than the tool closed; null when any region vanishes. progress as above.
 vdContourGroup* OffsetProfileRegionsMode3(const vdContourGroup* group, double radius, double allowance, bool* unlinked,
-                                          bool metric);
+                                          bool metric, vdProgress* progress = nullptr);
 vdContourGroup* OffsetProfileRegionMode3(const vdContourGroup* region, double radius, double allowance,
-                                         bool* unlinked);
+                                         bool* unlinked, vdProgress* progress = nullptr);

@@ -58,7 +58,7 @@ protected:
     std::unique_ptr<vdContourGroup> Run(const mcTool& tool)
     {
         return std::unique_ptr<vdContourGroup>(
-            OffsetProfileContours(&source, record, false, &tool, &distance, &notices, &orient, true));
+            OffsetProfileContours(&source, record, false, &tool, &distance, &notices, &orient, true, tiling));
     }
     // Widths of every contour's extents, smallest first.
     static std::vector<double> Widths(const vdContourGroup& g)
@@ -76,6 +76,7 @@ protected:
     double distance = 0.0;
     bool orient = false;
     BuildNotices notices;
+    vdOffsetTiling tiling;
 };
 
 TEST_F(ProfileOffsets, NormalProfileOffsetsByTheRadiusAndAllowance)
@@ -113,9 +114,12 @@ TEST_F(ProfileOffsets, MissingInputGivesNothingSilently)
 {
     auto tool = Mill(6, 1);
     vdContourGroup empty;
-    EXPECT_EQ(OffsetProfileContours(&empty, record, false, tool.get(), &distance, &notices, &orient, true), nullptr);
-    EXPECT_EQ(OffsetProfileContours(nullptr, record, false, tool.get(), &distance, &notices, &orient, true), nullptr);
-    EXPECT_EQ(OffsetProfileContours(&source, record, false, tool.get(), nullptr, &notices, &orient, true), nullptr);
+    EXPECT_EQ(OffsetProfileContours(&empty, record, false, tool.get(), &distance, &notices, &orient, true, tiling),
+              nullptr);
+    EXPECT_EQ(OffsetProfileContours(nullptr, record, false, tool.get(), &distance, &notices, &orient, true, tiling),
+              nullptr);
+    EXPECT_EQ(OffsetProfileContours(&source, record, false, tool.get(), nullptr, &notices, &orient, true, tiling),
+              nullptr);
     EXPECT_TRUE(notices.empty());
 }
 
@@ -152,11 +156,11 @@ TEST_F(ProfileOffsets, InlayDropsFeaturesNarrowerThanTheTool)
     for (int mode : {1, 2}) {
         record.m_profileMode = mode;
         notices.clear();
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, &notices, &orient, true),
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, &notices, &orient, true, tiling),
                   nullptr);
         ASSERT_EQ(notices.size(), 1u);
         // A caller that takes no notices is told nothing.
-        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, nullptr, &orient, true),
+        EXPECT_EQ(OffsetProfileContours(&narrow, record, false, tool.get(), &distance, nullptr, &orient, true, tiling),
                   nullptr);
     }
     // Mode 1 grows back beyond the vectors by R - |allowance| + step width.
@@ -202,11 +206,9 @@ TEST_F(ProfileOffsets, AClusterOffsetInTilesGivesTheRingsOfTheWholeCluster)
         SCOPED_TRACE(square);
         record.m_squareCorners = square;
         auto whole = Run(*tool);
-        std::unique_ptr<vdContourGroup> tiled;
-        {
-            ScopedProfileTiling tiles({40, 60, 4.0});
-            tiled = Run(*tool);
-        }
+        tiling = {40, 60, 4.0};
+        auto tiled = Run(*tool);
+        tiling = {};
         ASSERT_TRUE(whole);
         ASSERT_TRUE(tiled);
         ASSERT_EQ(tiled->GetCount(), whole->GetCount());
