@@ -15,11 +15,16 @@ set(ZENTU_INSTALL_FOLDER lib/zentu)
 set(ZENTU_APP_ID com.bramlex.Zentu)
 set(ZENTU_DESKTOP_SOURCES ${CMAKE_SOURCE_DIR}/resources/desktop)
 
+# Everything the install takes from the build: scripts/package builds this, so that a package
+# never holds a program left in build/ by an older build (or fails for one never built).
+add_custom_target(zentu_installed)
+
 # A program of the program folder: the executable in PREFIX/lib/zentu, a link to it in
 # PREFIX/bin. zentu_install_program(target) for each program a person starts (a command-line
 # runner too).
 function(zentu_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${ZENTU_INSTALL_FOLDER})
+  add_dependencies(zentu_installed ${target})
   set(name $<TARGET_FILE_NAME:${target}>)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
@@ -33,6 +38,7 @@ zentu_install_program(zentu)
 zentu_install_program(zentu-job)
 # The product option library, loaded from Common/ beside the program.
 install(TARGETS ZentuRes LIBRARY DESTINATION ${ZENTU_INSTALL_FOLDER}/Common)
+add_dependencies(zentu_installed ZentuRes)
 
 # What the build lays out beside the program, each folder as it is (those a build does not make
 # are left out): languages with their help documents, the option library's folder,
