@@ -11,9 +11,7 @@
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import os
-import signal
 import sys
-import threading
 import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -26,19 +24,11 @@ from real_input_road import (SCREEN, VIEW, click, fail, grab, key, menu_item, st
                              wait_for, wait_still, xdo)
 
 VIEW_REGION = (70, 130, 990, 980)
-# The status bar left of the pointer's coordinates, where long work shows its bar and the bar's
-# Cancel button, a red cross.
-STATUS = (0, 1002, 720, 1022)
+STATUS = road.STATUS_BAR
 EMPTY = road.EMPTY_SPOT         # below the board: a click there deselects
 
 
-def cancel_button(rows):
-    """The middle of the Cancel cross of the status bar's progress bar, or None: no long work."""
-    cross = road.pixels(rows, STATUS, lambda r, g, b: r > 180 and g < 80 and b < 80)
-    if len(cross) < 20:
-        return None
-    xs, ys = [x for x, _ in cross], [y for _, y in cross]
-    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+cancel_button = road.bar_cancel
 
 
 def working(rows):
@@ -191,59 +181,7 @@ def fingerprint(path):
         return stat.st_ino, stat.st_mtime_ns, hashlib.sha1(f.read()).hexdigest()
 
 
-class Slowed:
-    """The program run a tenth of the time, stopped and continued in slices of a tenth of a second
-    from start() on, as on a machine loaded ten times over: a save or an open that takes a second
-    here then lasts long enough for a click on its Cancel. hold() stops it until release(); input
-    sent meanwhile waits for it, as it does for a busy program."""
-    SLICE = 0.1
-    SHARE = 0.1
-
-    def __init__(self):
-        self.pid = road.program.pid
-        self.lock = threading.Lock()
-        self.thread = None
-        self.held = self.over = False
-
-    def start(self):
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        while True:
-            with self.lock:
-                if self.held or self.over:
-                    return
-                os.kill(self.pid, signal.SIGSTOP)
-            time.sleep(self.SLICE * (1 - self.SHARE))
-            with self.lock:
-                if self.held or self.over:
-                    return
-                os.kill(self.pid, signal.SIGCONT)
-            time.sleep(self.SLICE * self.SHARE)
-
-    def hold(self):
-        with self.lock:
-            self.held = True
-            os.kill(self.pid, signal.SIGSTOP)
-        wait_for(lambda: self.state() in "Tt", "the program to stop", 10)
-
-    def state(self):
-        with open("/proc/%d/stat" % self.pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-
-    def release(self):
-        with self.lock:
-            self.over = True
-            os.kill(self.pid, signal.SIGCONT)
-        if self.thread:
-            self.thread.join()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.release()
+Slowed = road.Slowed
 
 
 # How long a step of a large job may leave the window without its bar, or the screen still while

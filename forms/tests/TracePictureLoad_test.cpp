@@ -15,12 +15,16 @@
 #include "document/bcdPictureTrace.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadLayer.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcCadLayerManager.h"
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiTracePictureDialog.h"
 #include "platform/ThisProcess.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/uiProgressBar.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/controls/utWxWindowHandle.h"
+#include "util/utAppServices.h"
 #include "util/utImage.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProgressBar.h"
@@ -53,6 +57,8 @@ protected:
     {
         LoadTestLanguageBundle();
         m_frame = new MainFrame;
+        // The program's main window: the status bar where the command's bar goes.
+        GetAppServices().SetMainWnd(utHandleOf(m_frame));
         m_frame->Show();
         RunPendingEvents();
         EXPECT_TRUE(m_frame->NewJob());
@@ -70,6 +76,7 @@ protected:
             job->SetModifiedFlag(false);
             GetBramlexApp().CloseDocument(job);
         }
+        GetAppServices().SetMainWnd(nullptr);
         m_frame->Destroy();
         RunPendingEvents();
     }
@@ -101,6 +108,9 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         {"a million specks", 4000, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; }, bcdTraceOutcome::TooMany, 0},
         // A thousand dark stripes one pixel wide, the length of the picture.
         {"a thousand stripes", 2000, [](int, int y) { return y % 2 == 0; }, bcdTraceOutcome::Added, 1000},
+        // 425 x 425 isolated specks, each outline fitted and reported to the bar on its own.
+        {"180,000 specks", 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; }, bcdTraceOutcome::Added,
+         425 * 425},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +150,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         int made = 0;
         bcdTraceOutcome outcome;
         {
-            std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateProgressBar(L"Tracing");
+            std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
             outcome = bcdAddTracedPicture(*doc, *picture, settings, progress.get(), &made);
         }
         const double commandSeconds = SecondsSince(start);
@@ -171,6 +181,33 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
 #endif
         doc->SetModifiedFlag(false);
     }
+}
+
+// Cancel on the command's bar, clicked while the specks are fitted: nothing is added, no layer, no
+// step to undo, and the job is not marked changed.
+TEST_F(TracePictureLoad, CancelOnTheBarLeavesTheJobAsItWas)
+{
+    ASSERT_TRUE(doc);
+    std::unique_ptr<vcCadBitmap> picture = Picture(1700, 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });
+    ASSERT_TRUE(picture);
+    doc->SetModifiedFlag(false);
+    const int layers = doc->GetLayers().GetLayerCount();
+    const int undo = doc->GetUndoManager().GetUndoCount();
+    std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
+    auto* bar = dynamic_cast<uiProgressBar*>(progress.get());
+    ASSERT_TRUE(bar && bar->GetControl() && bar->GetControl()->GetCancelButton());
+    // The click waits in the queue until the trace's bar lets the events run.
+    uiCancelButton* cancel = bar->GetControl()->GetCancelButton();
+    wxTheApp->CallAfter([cancel] { cancel->SetPressed(); });
+    const auto start = std::chrono::steady_clock::now();
+    int made = -1;
+    EXPECT_EQ(bcdAddTracedPicture(*doc, *picture, imgTraceSettings{}, progress.get(), &made),
+              bcdTraceOutcome::Cancelled);
+    EXPECT_LT(SecondsSince(start), 5);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layers);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // Just under the most contours a trace makes: 447 x 447 specks, 199,809 outlines. The form draws
