@@ -409,12 +409,13 @@ public:
     bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers) override;
     void SelectAll(bool text, bool groups, bool outlines);
     void OnSelectAll();
-    // A step through this many drawing objects (select all, cut, paste) runs under a bar.
+    // A step through this many drawing objects (select all, copy, cut, paste) runs under a bar.
     static constexpr size_t LargeStepObjects = 20000;
     // Their bars' texts.
     static constexpr unsigned IdsSelectingAll = 972;
     static constexpr unsigned IdsCutting = 973;
     static constexpr unsigned IdsPasting = 974;
+    static constexpr unsigned IdsCopying = 1850;
 
     // Group and ungroup need the select tool and a selection to work on.
     bool CanGroup() const;

@@ -186,8 +186,15 @@ bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
 
 void BramlexCadDoc::OnEditCopy()
 {
-    if (!IsAppWorking())
+    if (IsAppWorking() || m_selection.IsEmpty() || !GetView())
+        return;
+    const size_t objects = static_cast<size_t>(std::max(0, m_selection.GetCount()));
+    if (objects < LargeStepObjects) {
         CopySelectionToClipboard();
+        return;
+    }
+    // Each object is written into the clipboard's block.
+    RunUnderStepBar(IdsCopying, L"Copying", objects, [this] { CopySelectionToClipboard(); });
 }
 
 void BramlexCadDoc::OnEditCut()
@@ -224,15 +231,15 @@ void BramlexCadDoc::OnEditPaste()
             GetShell().UpdateSelectionStatus();
         }
     };
-    // A stored drawing object takes some 200 bytes: a block of many objects is pasted under a
-    // bar, each read and put into the drawing.
-    constexpr size_t bytesPerObject = 200;
-    const size_t objects = block.size() / bytesPerObject;
-    if (objects < LargeStepObjects) {
+    // A stored drawing object takes 200 bytes at the least: a block that may hold many objects is
+    // pasted under a bar, each read and put into the drawing. The bar moves by a closer measure,
+    // a circle's 450 bytes.
+    constexpr size_t leastBytesPerObject = 200, bytesPerCircle = 450;
+    if (block.size() / leastBytesPerObject < LargeStepObjects) {
         paste();
         return;
     }
-    RunUnderStepBar(IdsPasting, L"Pasting", 2 * objects, paste);
+    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste);
 }
 
 bool BramlexCadDoc::CanPaste() const

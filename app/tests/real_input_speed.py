@@ -79,6 +79,39 @@ def bar_shown():
     return (lambda rows: rows if working(rows) else None)(grab()[2])
 
 
+def step_bar(rows):
+    """A progress bar in the status bar, with or without its Cancel: the bar's blue."""
+    return len(road.pixels(rows, STATUS, lambda r, g, b: b > r + 60 and b > 150)) >= 20
+
+
+def keyed_under_bar(keys, what, over):
+    """A key that begins a step over many objects: the step shows its bar within a second (or is
+    over by then), and is over once over(rows) holds with no bar left. The screen after it."""
+    xdo("key", "--clearmodifiers", keys)
+    started = time.time()
+    seen = None
+    while time.time() - started < 300:
+        rows = grab()[2]
+        taken = time.time() - started
+        shown = step_bar(rows) or working(rows)
+        if seen is None and shown:
+            seen = taken
+        if not shown and over(rows):
+            break
+    else:
+        shot(keys.replace("+", "_") + "_not_over")
+        fail("%s: not over within 300 s" % what)
+        return None
+    limit = STILL_LIMIT * machine_slack()
+    step("%s: bar seen %s, over after %.1f s" % (keys, "%.2f s" % seen if seen is not None else "never", taken))
+    shot(keys.replace("+", "_"), rows)
+    if seen is None and taken > limit:
+        fail("%s took %.1f s and showed no bar" % (what, taken))
+    elif seen is not None and seen > limit:
+        fail("%s showed its bar after %.2f s (limit %.1f s)" % (what, seen, limit))
+    return rows
+
+
 def shortcut_keys():
     """In the drawing: Ctrl+A selects all; Ctrl+C then Delete takes the drawing out, and Ctrl+V
     brings it back selected; so do Ctrl+X and Ctrl+V."""
@@ -114,9 +147,13 @@ def shortcut_keys():
     marks = road.pixels(rows, VIEW_REGION, lambda r, g, b: r > 200 and g < 90 and b > 200)
     left, top, right, bottom = road.bounds(marks, 0)
     area = (left, top, right + 1, bottom + 1)
-    xdo("key", "--clearmodifiers", "ctrl+c")
+    # The first copy of the job: the toolbar's Paste comes alive once the clipboard holds it.
+    paste_icon = (405, 48, 437, 72)
+    before = grab()[2]
+    keyed_under_bar("ctrl+c", "Ctrl+C of the whole drawing", lambda r: road.rows_differ(before, r, paste_icon) > 3)
     keyed("Delete", "Delete after Ctrl+C to take the drawing out", gone)
-    keyed("ctrl+v", "Ctrl+V to paste the copied drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+    keyed_under_bar("ctrl+v", "Ctrl+V to paste the copied drawing back, selected",
+                    lambda r: selected(r) > all_marks * 0.9)
     keyed("ctrl+x", "Ctrl+X to cut the drawing", gone)
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
 

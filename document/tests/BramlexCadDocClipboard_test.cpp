@@ -235,11 +235,11 @@ TEST_F(Clipboard, PasteIsEnabledOnlyWithOurFormatOnTheClipboard)
 }
 }  // namespace
 
-// Select all, cut and paste of a drawing of many objects run under a bar named by the step,
+// Select all, copy, cut and paste of a drawing of many objects run under a bar named by the step,
 // shown with the window repainted before any object is touched, moving with the objects, gone
 // once the step is done; the program counts as working meanwhile, so the views draw once, after.
 // A smaller drawing shows none.
-TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
+TEST_F(Clipboard, SelectAllCopyCutAndPasteOfManyObjectsRunUnderABarShownFirst)
 {
     struct Event {
         std::string what;
@@ -276,8 +276,8 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     shell.count = [this] { return UserObjectCount(); };
     shell.selected = [this] { return doc->GetSelectionList().GetCount(); };
     const std::map<unsigned, std::wstring> shipped = utShippedEnglishStrings();
-    ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCutting) &&
-                shipped.count(BramlexCadDoc::IdsPasting));
+    ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCopying) &&
+                shipped.count(BramlexCadDoc::IdsCutting) && shipped.count(BramlexCadDoc::IdsPasting));
     const utScopedStrings texts(shipped);
     const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
     for (int i = 0; i < many; ++i)
@@ -295,6 +295,7 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
         int objectsAfter, selectedAfter;
     };
     for (const Step& step : {Step{cmd::SelectAll, BramlexCadDoc::IdsSelectingAll, many, many},
+                             Step{cmd::Copy, BramlexCadDoc::IdsCopying, many, many},
                              Step{cmd::Cut, BramlexCadDoc::IdsCutting, 0, 0},
                              Step{cmd::Paste, BramlexCadDoc::IdsPasting, many, many}}) {
         const int objects = UserObjectCount(), selected = doc->GetSelectionList().GetCount();
@@ -331,7 +332,7 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     for (int i = 0; i < many / 2; ++i)
         Add(EditSquare(i % 200, i / 200 * 2.0), false);
     shell.events.clear();
-    for (int command : {cmd::SelectAll, cmd::Cut, cmd::Paste})
+    for (int command : {cmd::SelectAll, cmd::Copy, cmd::Cut, cmd::Paste})
         ASSERT_TRUE(doc->OnCommand(command)) << command;
     EXPECT_EQ(UserObjectCount(), many / 2);
     for (const Event& event : shell.events)
