@@ -3,6 +3,7 @@
 // the most contours with a message, and the process never holds as much as a gigabyte for them.
 #include <gtest/gtest.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <functional>
@@ -197,8 +198,11 @@ TEST_F(TracePictureLoad, CancelOnTheBarLeavesTheJobAsItWas)
     auto* bar = dynamic_cast<uiProgressBar*>(progress.get());
     ASSERT_TRUE(bar && bar->GetControl() && bar->GetControl()->GetCancelButton());
     // The click waits in the queue until the trace's bar lets the events run.
-    uiCancelButton* cancel = bar->GetControl()->GetCancelButton();
-    wxTheApp->CallAfter([cancel] { cancel->SetPressed(); });
+    wxWeakRef<uiCancelButton> cancel = bar->GetControl()->GetCancelButton();
+    wxTheApp->CallAfter([cancel] {
+        if (cancel)
+            cancel->SetPressed();
+    });
     const auto start = std::chrono::steady_clock::now();
     int made = -1;
     EXPECT_EQ(bcdAddTracedPicture(*doc, *picture, imgTraceSettings{}, progress.get(), &made),
