@@ -234,8 +234,16 @@ def type_slowly(text):
         time.sleep(TYPE_GAP)
 
 
+def move_pointer(x, y):
+    """The pointer onto (x, y), once it is there. xdotool's --sync waits for the pointer to move:
+    asked to move it onto the spot it is on, it waits many seconds in vain."""
+    at = dict(part.split(":", 1) for part in xdo("getmouselocation").split() if ":" in part)
+    if (at.get("x"), at.get("y")) != (str(x), str(y)):
+        xdo("mousemove", "--sync", x, y)
+
+
 def click(x, y, button=1):
-    xdo("mousemove", "--sync", x, y)
+    move_pointer(x, y)
     time.sleep(POINTER_REST)
     xdo("click", button)
     time.sleep(CLICK_GAP)

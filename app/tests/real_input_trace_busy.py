@@ -206,8 +206,6 @@ def slack():
 def clears_at_once():
     """A click beside the board with the traced stripes selected: nothing shows selected within a
     second."""
-    # The pointer comes from elsewhere: xdotool waits in vain for a move onto the spot it is on.
-    road.xdo("mousemove", "--sync", road.EMPTY_SPOT[0] + 40, road.EMPTY_SPOT[1] - 10)
     click(*road.EMPTY_SPOT)
     clicked = time.time()
     limit = ANSWER * slack()
