@@ -1,6 +1,8 @@
 // The trace form and command on two pictures made to be hard: a million specks, and a thousand
 // stripes one pixel wide. The form's preview and the command each end within seconds or stop at
 // the most contours with a message, and the process never holds as much as a gigabyte for them.
+// The command under the program's bar on 180,000 specks ends within seconds, and its Cancel leaves
+// the job as it was.
 #include <gtest/gtest.h>
 #include <wx/stattext.h>
 #include <wx/weakref.h>
@@ -109,9 +111,6 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         {"a million specks", 4000, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; }, bcdTraceOutcome::TooMany, 0},
         // A thousand dark stripes one pixel wide, the length of the picture.
         {"a thousand stripes", 2000, [](int, int y) { return y % 2 == 0; }, bcdTraceOutcome::Added, 1000},
-        // 425 x 425 isolated specks, each outline fitted and reported to the bar on its own.
-        {"180,000 specks", 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; }, bcdTraceOutcome::Added,
-         425 * 425},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,6 +181,35 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
 #endif
         doc->SetModifiedFlag(false);
     }
+}
+
+// 425 x 425 isolated specks, 180,625 outlines each fitted and reported to the program's bar on its
+// own: the command ends within seconds (minutes when each report repainted the status bar).
+TEST_F(TracePictureLoad, ApplyOfOneHundredEightyThousandSpecksEndsWithinSeconds)
+{
+    ASSERT_TRUE(doc);
+    std::unique_ptr<vcCadBitmap> picture = Picture(1700, 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });
+    ASSERT_TRUE(picture);
+    const auto start = std::chrono::steady_clock::now();
+    int made = 0;
+    bcdTraceOutcome outcome;
+    {
+        std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
+        auto* bar = dynamic_cast<uiProgressBar*>(progress.get());
+        ASSERT_TRUE(bar && bar->GetControl() && bar->GetControl()->GetWindow()) << "the bar is in the status bar";
+        outcome = bcdAddTracedPicture(*doc, *picture, uiTracePictureDialog::WithLimits(imgTraceSettings{}),
+                                      progress.get(), &made);
+    }
+    const double seconds = SecondsSince(start);
+    std::printf("180,625 specks: command %.2f s\n", seconds);
+    EXPECT_EQ(outcome, bcdTraceOutcome::Added);
+    EXPECT_EQ(made, 425 * 425);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    EXPECT_LT(seconds, 90);  // an instrumented build runs several times slower
+#else
+    EXPECT_LT(seconds, 15);  // 3 s on a quiet machine; the bound leaves room for a busy one
+#endif
+    doc->SetModifiedFlag(false);
 }
 
 // Cancel on the command's bar, clicked while the specks are fitted: nothing is added, no layer, no
