@@ -380,8 +380,8 @@ void CSkinProgress::DrawStep(int percent, bool always)
 
 bool CSkinProgress::Update()
 {
-    if (m_window && !m_model.IsBusy()) {
-        // A determinate bar's step forward is drawn as a percentage is: a loop may step per item.
+    if (m_window && !m_model.IsBusy() && m_model.GetLower() == 0 && m_model.GetUpper() == 100) {
+        // A percentage bar's step forward is drawn as a percentage is: a loop may step per item.
         m_model.StepForward();
         DrawStep(m_model.GetPos(), false);
     } else {
