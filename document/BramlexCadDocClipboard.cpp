@@ -97,6 +97,12 @@ bool BramlexCadDoc::CopySelectionToBlock(std::vector<uint8_t>& block)
 
 bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer)
 {
+    bool millimetres = false;
+    std::unique_ptr<vcCadObjectList> pasted;
+    // Nothing of the job changes before the block is read whole: a Cancel while it is read
+    // leaves the job as it was.
+    if (!CancellablePart([&] { return (pasted = ReadBlock(block, millimetres)) != nullptr; }))
+        return false;
     if (showHiddenActiveLayer) {
         vcCadLayer* active = m_layers.GetActiveLayer();
         if (active && !active->IsVisible()) {
@@ -104,10 +110,6 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
             active->NotifyChanged();
         }
     }
-    bool millimetres = false;
-    std::unique_ptr<vcCadObjectList> pasted = ReadBlock(block, millimetres);
-    if (!pasted)
-        return false;
     if (!pasted->IsEmpty()) {
         m_selection.Clear();
         // A copied component preview first gets its own component, then its own id: renewing
@@ -138,7 +140,8 @@ bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
     if (!list || list->IsEmpty() || !GetView())
         return false;
     std::vector<uint8_t> block;
-    if (!WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block))
+    // A Cancel while the block is written leaves the clipboard as it was.
+    if (!CancellablePart([&] { return WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block); }))
         return false;
     bcdClipboard& clipboard = bcdGetClipboard();
     if (!clipboard.Open())
@@ -194,7 +197,7 @@ void BramlexCadDoc::OnEditCopy()
         return;
     }
     // Each object is written into the clipboard's block.
-    RunUnderStepBar(IdsCopying, L"Copying", objects, [this] { CopySelectionToClipboard(); });
+    RunUnderStepBar(IdsCopying, L"Copying", objects, [this] { CopySelectionToClipboard(); }, true);
 }
 
 void BramlexCadDoc::OnEditCut()
@@ -214,7 +217,8 @@ void BramlexCadDoc::OnEditCut()
         return;
     }
     // Each object is written to the clipboard and taken out of the drawing.
-    RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut);
+    // Cancel stops it while the clipboard's block is written, before anything is taken out.
+    RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut, true);
 }
 
 void BramlexCadDoc::OnEditPaste()
@@ -239,7 +243,8 @@ void BramlexCadDoc::OnEditPaste()
         paste();
         return;
     }
-    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste);
+    // Cancel stops it while the block is read, before anything is put into the drawing.
+    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste, true);
 }
 
 bool BramlexCadDoc::CanPaste() const

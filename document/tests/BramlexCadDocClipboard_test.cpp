@@ -339,4 +339,71 @@ TEST_F(Clipboard, SelectAllCopyCutAndPasteOfManyObjectsRunUnderABarShownFirst)
         EXPECT_NE(event.what, "bar");
 }
 
+// Cancel on the bar of a copy, a cut or a paste of many objects, pressed once the step is a
+// quarter through, stops it while the clipboard's block is written or read: the clipboard, the
+// drawing, the selection and the undo steps stay as they were. Without Cancel each step is done.
+TEST_F(Clipboard, CancelOnTheBarOfACopyCutOrPasteLeavesEverythingAsItWas)
+{
+    struct Shell : EditShell {
+        struct Bar : utProgressBar {
+            int& pressAt;
+            explicit Bar(int& at) : pressAt(at) {}
+            int shown = 0;
+            bool SetPercent(int) override { return true; }
+            void ShowPercent(int percent) override { shown = percent; }
+            bool Update() override { return true; }
+            bool IsCancelled() override { return pressAt >= 0 && shown >= pressAt; }
+            bool SetText(const std::wstring&, bool) override { return true; }
+        };
+        int pressAt = -1;
+        int cancellable = 0;
+        std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring&) override
+        {
+            return std::make_unique<Bar>(pressAt);
+        }
+        std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring&) override
+        {
+            ++cancellable;
+            return std::make_unique<Bar>(pressAt);
+        }
+    } shell;
+    const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
+    for (int i = 0; i < many; ++i)
+        Add(EditSquare(i % 200, i / 200 * 2.0), false);
+    BramlexCadDoc::SetShell(&shell);
+    struct Restore {
+        EditShell& own;
+        ~Restore() { BramlexCadDoc::SetShell(&own); }
+    } restore{EditFixture::shell};
+    ASSERT_TRUE(doc->OnCommand(cmd::SelectAll));
+    // What the clipboard held before: one square's copy.
+    clipboard.data = {1, 2, 3};
+    clipboard.hasData = true;
+    const std::vector<uint8_t> held = clipboard.data;
+    const int undo = doc->GetUndoManager().GetUndoCount();
+
+    shell.pressAt = 25;
+    for (int command : {cmd::Copy, cmd::Cut}) {
+        ASSERT_TRUE(doc->OnCommand(command)) << command;
+        EXPECT_EQ(clipboard.data, held) << command;
+        EXPECT_EQ(UserObjectCount(), many) << command;
+        EXPECT_EQ(doc->GetSelectionList().GetCount(), many) << command;
+        EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo) << command;
+    }
+    EXPECT_EQ(shell.cancellable, 2);
+    // Copied whole, then a paste cancelled.
+    shell.pressAt = -1;
+    ASSERT_TRUE(doc->OnCommand(cmd::Copy));
+    ASSERT_NE(clipboard.data, held);
+    shell.pressAt = 25;
+    ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+    EXPECT_EQ(UserObjectCount(), many);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), many);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
+    EXPECT_EQ(shell.cancellable, 4);
+    shell.pressAt = -1;
+    ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+    EXPECT_EQ(UserObjectCount(), 2 * many);
+}
+
 }  // namespace BramlexCadDocClipboard_test
