@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # A shop-sized job through real input, walked with the first-job road's display, keys and pictures
-# (real_input_road.py): the drawing's shortcut keys, the profile's progress bar on 20,000 circles,
+# (real_input_road.py): the drawing's shortcut keys (Ctrl+C and Ctrl+V of 20,000 circles with their
+# bar within a second, and Cancel held on a paste's bar), the profile's progress bar on 20,000 circles,
 # and Cancel during Save and during Open of a job of 100,000 circles, which leaves the old file and
 # the open job as they were. Save and Open take about a second here, less than a click on their bar
 # needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
@@ -155,7 +156,36 @@ def shortcut_keys():
     keyed_under_bar("ctrl+v", "Ctrl+V to paste the copied drawing back, selected",
                     lambda r: selected(r) > all_marks * 0.9)
     keyed("ctrl+x", "Ctrl+X to cut the drawing", gone)
+    paste_cancelled(gone)
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+
+
+def paste_cancelled(gone):
+    """Ctrl+V with the program slowed; once its bar shows, the program held, the left button goes
+    down on the bar's Cancel and stays down until the bar has gone: nothing was pasted."""
+    with Slowed() as slowed:
+        slowed.start()
+        xdo("key", "--clearmodifiers", "ctrl+v")
+        try:
+            rows = wait_for(bar_shown, "the paste's bar with its Cancel", 120)
+        except TimeoutError:
+            shot("paste_no_cancel")
+            fail("Ctrl+V of 20,000 objects showed no bar with a Cancel (see real_speed_paste_no_cancel.png)")
+            return
+        slowed.hold()
+        shot("paste_bar", rows)
+        road.move_pointer(*cancel_button(rows))
+        xdo("mousedown", 1)
+    try:
+        wait_for(lambda: not working(grab()[2]), "the paste's bar to go after Cancel", 120)
+    finally:
+        xdo("mouseup", 1)
+    rows = wait_still(VIEW_REGION, "the drawing after the cancelled paste")
+    shot("paste_cancelled", rows)
+    if not gone(rows):
+        fail("Cancel on the paste's bar left the drawing pasted (see real_speed_paste_cancelled.png)")
+    else:
+        step("Ctrl+V cancelled from its bar: nothing pasted")
 
 
 def profile_shows_its_bar():
