@@ -18,6 +18,21 @@ namespace {
 class Clipboard : public EditFixture {
 protected:
     geBox2 SelectionBox() { return doc->GetSelectionList().GetBounds(); }
+    // As many squares as make a step run under a bar, in rows of 200; answers how many.
+    int AddManySquares()
+    {
+        const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
+        for (int i = 0; i < many; ++i)
+            Add(EditSquare(i % 200, i / 200 * 2.0), false);
+        return many;
+    }
+    // A test's own shell in the fixture's place; the job outlives it, so the fixture's own is back
+    // before it goes.
+    struct ShellInPlace {
+        EditShell& own;
+        ShellInPlace(EditShell& fixtures, EditShell& given) : own(fixtures) { BramlexCadDoc::SetShell(&given); }
+        ~ShellInPlace() { BramlexCadDoc::SetShell(&own); }
+    };
 };
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)
@@ -279,15 +294,8 @@ TEST_F(Clipboard, SelectAllCopyCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCopying) &&
                 shipped.count(BramlexCadDoc::IdsCutting) && shipped.count(BramlexCadDoc::IdsPasting));
     const utScopedStrings texts(shipped);
-    const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
-    for (int i = 0; i < many; ++i)
-        Add(EditSquare(i % 200, i / 200 * 2.0), false);
-    BramlexCadDoc::SetShell(&shell);
-    // The job outlives this test's shell: the fixture's own is back before this one goes.
-    struct Restore {
-        EditShell& own;
-        ~Restore() { BramlexCadDoc::SetShell(&own); }
-    } restore{EditFixture::shell};
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
 
     struct Step {
         int command;
@@ -367,14 +375,8 @@ TEST_F(Clipboard, CancelOnTheBarOfACopyCutOrPasteLeavesEverythingAsItWas)
             return std::make_unique<Bar>(pressAt);
         }
     } shell;
-    const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
-    for (int i = 0; i < many; ++i)
-        Add(EditSquare(i % 200, i / 200 * 2.0), false);
-    BramlexCadDoc::SetShell(&shell);
-    struct Restore {
-        EditShell& own;
-        ~Restore() { BramlexCadDoc::SetShell(&own); }
-    } restore{EditFixture::shell};
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
     ASSERT_TRUE(doc->OnCommand(cmd::SelectAll));
     // What the clipboard held before: one square's copy.
     clipboard.data = {1, 2, 3};
