@@ -264,6 +264,11 @@ std::unique_ptr<utProgressBar> BramlexAppDocShell::CreateProgressBar(const std::
     return std::unique_ptr<utProgressBar>(::CreateProgressBar(text, false));
 }
 
+std::unique_ptr<utProgressBar> BramlexAppDocShell::CreateCancellableProgressBar(const std::wstring& text)
+{
+    return std::unique_ptr<utProgressBar>(::CreateProgressBar(text, true));
+}
+
 void BramlexAppDocShell::ShowStatusText(const std::wstring& text)
 {
     if (m_frame.GetStatusBar())

@@ -41,6 +41,7 @@ public:
     bool HasSimulationModel() override;
     void SimulateActiveDoc() override;
     std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& text) override;
+    std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring& text) override;
     void DragAcceptFiles(bool on) override;
     void SetWaitCursor(bool on) override;
     void RepaintNow() override;

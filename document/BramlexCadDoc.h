@@ -412,12 +412,13 @@ public:
     bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers) override;
     void SelectAll(bool text, bool groups, bool outlines);
     void OnSelectAll();
-    // A step through this many drawing objects (select all, cut, paste) runs under a bar.
+    // A step through this many drawing objects (select all, copy, cut, paste) runs under a bar.
     static constexpr size_t LargeStepObjects = 20000;
     // Their bars' texts.
     static constexpr unsigned IdsSelectingAll = 972;
     static constexpr unsigned IdsCutting = 973;
     static constexpr unsigned IdsPasting = 974;
+    static constexpr unsigned IdsCopying = 1850;
 
     // Group and ungroup need the select tool and a selection to work on.
     bool CanGroup() const;
@@ -601,8 +602,12 @@ private:
     // times) with the program working, under a bar named by the string shown before the work
     // begins, which moves with the ticks while the window keeps answering; the views draw what
     // changed once, after it.
+    // With cancellable, the bar has a Cancel, which stops the work at the ticks of a part run
+    // through CancellablePart (reading or writing a clipboard block, before the drawing changes):
+    // that part then fails as a block that does not read or write.
     void RunUnderStepBar(unsigned textId, const wchar_t* fallback, uint64_t expectedTicks,
-                         const std::function<void()>& work);
+                         const std::function<void()>& work, bool cancellable = false);
+    bool CancellablePart(const std::function<bool()>& part);
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
     // The selection deleted and the new object (taken) put on the layer in its place, selected: one
@@ -633,6 +638,8 @@ private:
     std::unique_ptr<bcdModelManagerHost> m_managerHost;
     std::unique_ptr<BramlexModelManager> m_manager;
     bool m_modified = false;
+    // Inside a part of a step that a Cancel on the step's bar may stop.
+    bool m_stepCancelPoint = false;
     bool m_setUp = true;
     bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};

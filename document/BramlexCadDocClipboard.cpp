@@ -97,6 +97,12 @@ bool BramlexCadDoc::CopySelectionToBlock(std::vector<uint8_t>& block)
 
 bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer)
 {
+    bool millimetres = false;
+    std::unique_ptr<vcCadObjectList> pasted;
+    // Nothing of the job changes before the block is read whole: a Cancel while it is read
+    // leaves the job as it was.
+    if (!CancellablePart([&] { return (pasted = ReadBlock(block, millimetres)) != nullptr; }))
+        return false;
     if (showHiddenActiveLayer) {
         vcCadLayer* active = m_layers.GetActiveLayer();
         if (active && !active->IsVisible()) {
@@ -104,10 +110,6 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
             active->NotifyChanged();
         }
     }
-    bool millimetres = false;
-    std::unique_ptr<vcCadObjectList> pasted = ReadBlock(block, millimetres);
-    if (!pasted)
-        return false;
     if (!pasted->IsEmpty()) {
         m_selection.Clear();
         // A copied component preview first gets its own component, then its own id: renewing
@@ -138,7 +140,8 @@ bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
     if (!list || list->IsEmpty() || !GetView())
         return false;
     std::vector<uint8_t> block;
-    if (!WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block))
+    // A Cancel while the block is written leaves the clipboard as it was.
+    if (!CancellablePart([&] { return WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block); }))
         return false;
     bcdClipboard& clipboard = bcdGetClipboard();
     if (!clipboard.Open())
@@ -186,8 +189,15 @@ bool BramlexCadDoc::DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer)
 
 void BramlexCadDoc::OnEditCopy()
 {
-    if (!IsAppWorking())
+    if (IsAppWorking() || m_selection.IsEmpty() || !GetView())
+        return;
+    const size_t objects = static_cast<size_t>(std::max(0, m_selection.GetCount()));
+    if (objects < LargeStepObjects) {
         CopySelectionToClipboard();
+        return;
+    }
+    // Each object is written into the clipboard's block.
+    RunUnderStepBar(IdsCopying, L"Copying", objects, [this] { CopySelectionToClipboard(); }, true);
 }
 
 void BramlexCadDoc::OnEditCut()
@@ -207,7 +217,8 @@ void BramlexCadDoc::OnEditCut()
         return;
     }
     // Each object is written to the clipboard and taken out of the drawing.
-    RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut);
+    // Cancel stops it while the clipboard's block is written, before anything is taken out.
+    RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut, true);
 }
 
 void BramlexCadDoc::OnEditPaste()
@@ -224,15 +235,16 @@ void BramlexCadDoc::OnEditPaste()
             GetShell().UpdateSelectionStatus();
         }
     };
-    // A stored drawing object takes some 200 bytes: a block of many objects is pasted under a
-    // bar, each read and put into the drawing.
-    constexpr size_t bytesPerObject = 200;
-    const size_t objects = block.size() / bytesPerObject;
-    if (objects < LargeStepObjects) {
+    // A stored drawing object takes 200 bytes at the least: a block that may hold many objects is
+    // pasted under a bar, each read and put into the drawing. The bar moves by a closer measure,
+    // a circle's 450 bytes.
+    constexpr size_t leastBytesPerObject = 200, bytesPerCircle = 450;
+    if (block.size() / leastBytesPerObject < LargeStepObjects) {
         paste();
         return;
     }
-    RunUnderStepBar(IdsPasting, L"Pasting", 2 * objects, paste);
+    // Cancel stops it while the block is read, before anything is put into the drawing.
+    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste, true);
 }
 
 bool BramlexCadDoc::CanPaste() const

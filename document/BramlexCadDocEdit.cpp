@@ -247,28 +247,44 @@ void BramlexCadDoc::SelectAll(bool text, bool groups, bool outlines)
 }
 
 void BramlexCadDoc::RunUnderStepBar(unsigned textId, const wchar_t* fallback, uint64_t expectedTicks,
-                                    const std::function<void()>& work)
+                                    const std::function<void()>& work, bool cancellable)
 {
     BramlexDocShell& shell = GetShell();
     std::wstring text;
     if (!utLoadString(textId, text) || text.empty())
         text = fallback;
     const utWorkingFlag working;
-    std::unique_ptr<utProgressBar> bar = shell.CreateProgressBar(text);
+    std::unique_ptr<utProgressBar> bar =
+        cancellable ? shell.CreateCancellableProgressBar(text) : shell.CreateProgressBar(text);
     if (bar)
         bar->ShowPercent(0);
     // The bar is on the screen before any object is touched.
     shell.RepaintNow();
     shell.SetWaitCursor(true);
     {
-        const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); }, expectedTicks, [&bar](int percent) {
-            if (bar)
-                bar->ShowPercent(percent);
+        const utLongWorkScope keepPainting([&shell] { shell.RepaintNow(); }, expectedTicks, [&bar, this](int percent) {
+            if (!bar)
+                return;
+            bar->ShowPercent(percent);
+            // Out of the block being read or written, which its reader frees as a bad block's.
+            if (m_stepCancelPoint && bar->IsCancelled())
+                throw PersistError(L"cancelled from the bar");
         });
         work();
     }
     bar.reset();
     shell.SetWaitCursor(false);
+}
+
+bool BramlexCadDoc::CancellablePart(const std::function<bool()>& part)
+{
+    const bool outer = std::exchange(m_stepCancelPoint, true);
+    struct Restore {
+        bool& flag;
+        bool was;
+        ~Restore() { flag = was; }
+    } restore{m_stepCancelPoint, outer};
+    return part();
 }
 
 void BramlexCadDoc::OnSelectAll()

@@ -47,6 +47,12 @@ public:
     virtual void Show3dView() {}
     // A progress bar in the status bar for the life of the object; none without a status bar.
     virtual std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring& /*text*/) { return nullptr; }
+    // The same with a Cancel button, for work that stops when its bar answers false and then
+    // leaves the job as it was.
+    virtual std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring& text)
+    {
+        return CreateProgressBar(text);
+    }
     // Asks whether to save a modified job (close: close it after the question); false when the
     // user cancelled or the save failed.
     virtual bool QuerySaveActiveDoc(bool /*close*/) { return true; }

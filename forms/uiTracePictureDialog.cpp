@@ -408,8 +408,9 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
     bcdTraceOutcome outcome;
     {
         utWorkingFlag working;
-        std::unique_ptr<utProgressBar> progress =
-            BramlexCadDoc::GetShell().CreateProgressBar(Text(kIdsProgress, L"Tracing the picture...").ToStdWstring());
+        // Cancel stops the trace before anything is added: the job stays as it was.
+        std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(
+            Text(kIdsProgress, L"Tracing the picture...").ToStdWstring());
         outcome = bcdAddTracedPicture(job, picture, settings, progress.get(), &made);
     }
     TellOutcome(outcome, settings);

@@ -11,10 +11,12 @@ import math
 import os
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import zlib
 
@@ -232,8 +234,16 @@ def type_slowly(text):
         time.sleep(TYPE_GAP)
 
 
+def move_pointer(x, y):
+    """The pointer onto (x, y), once it is there. xdotool's --sync waits for the pointer to move:
+    asked to move it onto the spot it is on, it waits many seconds in vain."""
+    at = dict(part.split(":", 1) for part in xdo("getmouselocation").split() if ":" in part)
+    if (at.get("x"), at.get("y")) != (str(x), str(y)):
+        xdo("mousemove", "--sync", x, y)
+
+
 def click(x, y, button=1):
-    xdo("mousemove", "--sync", x, y)
+    move_pointer(x, y)
     time.sleep(POINTER_REST)
     xdo("click", button)
     time.sleep(CLICK_GAP)
@@ -688,6 +698,75 @@ def find_colour_box(rows, colour, region, tolerance=6):
                     found[2] = max(found[2], x)
                     found[3] = max(found[3], y)
     return found
+
+
+# The status bar left of the pointer's coordinates, where long work shows its bar and the bar's
+# Cancel button, a red cross.
+STATUS_BAR = (0, 1002, 720, 1022)
+
+
+def bar_cancel(rows):
+    """The middle of the Cancel cross of the status bar's progress bar, or None: no long work."""
+    cross = pixels(rows, STATUS_BAR, lambda r, g, b: r > 180 and g < 80 and b < 80)
+    if len(cross) < 20:
+        return None
+    xs, ys = [x for x, _ in cross], [y for _, y in cross]
+    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+
+
+class Slowed:
+    """The program run a tenth of the time, stopped and continued in slices of a tenth of a second
+    from start() on, as on a machine loaded ten times over: a save or an open that takes a second
+    here then lasts long enough for a click on its Cancel. hold() stops it until release(); input
+    sent meanwhile waits for it, as it does for a busy program."""
+    SLICE = 0.1
+    SHARE = 0.1
+
+    def __init__(self):
+        self.pid = program.pid
+        self.lock = threading.Lock()
+        self.thread = None
+        self.held = self.over = False
+
+    def start(self):
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        while True:
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGSTOP)
+            time.sleep(self.SLICE * (1 - self.SHARE))
+            with self.lock:
+                if self.held or self.over:
+                    return
+                os.kill(self.pid, signal.SIGCONT)
+            time.sleep(self.SLICE * self.SHARE)
+
+    def hold(self):
+        with self.lock:
+            self.held = True
+            os.kill(self.pid, signal.SIGSTOP)
+        wait_for(lambda: self.state() in "Tt", "the program to stop", 10)
+
+    def state(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+
+    def release(self):
+        with self.lock:
+            self.over = True
+            os.kill(self.pid, signal.SIGCONT)
+        if self.thread:
+            self.thread.join()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.release()
 
 
 def drive(prefix, steps, prepare=None):

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 # A shop-sized job through real input, walked with the first-job road's display, keys and pictures
-# (real_input_road.py): the drawing's shortcut keys, the profile's progress bar on 20,000 circles,
+# (real_input_road.py): the drawing's shortcut keys (Ctrl+C and Ctrl+V of 20,000 circles with their
+# bar within a second, and Cancel held on a paste's bar), the profile's progress bar on 20,000 circles,
 # and Cancel during Save and during Open of a job of 100,000 circles, which leaves the old file and
 # the open job as they were. Save and Open take about a second here, less than a click on their bar
 # needs: for the clicks on Cancel the program is slowed as on a loaded machine and held while the
@@ -16,9 +17,7 @@
 import hashlib
 import math
 import os
-import signal
 import sys
-import threading
 import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -31,19 +30,11 @@ from real_input_road import (SCREEN, VIEW, click, fail, grab, key, menu_item, st
                              wait_for, wait_still, xdo)
 
 VIEW_REGION = (70, 130, 990, 980)
-# The status bar left of the pointer's coordinates, where long work shows its bar and the bar's
-# Cancel button, a red cross.
-STATUS = (0, 1002, 720, 1022)
+STATUS = road.STATUS_BAR
 EMPTY = road.EMPTY_SPOT         # below the board: a click there deselects
 
 
-def cancel_button(rows):
-    """The middle of the Cancel cross of the status bar's progress bar, or None: no long work."""
-    cross = road.pixels(rows, STATUS, lambda r, g, b: r > 180 and g < 80 and b < 80)
-    if len(cross) < 20:
-        return None
-    xs, ys = [x for x, _ in cross], [y for _, y in cross]
-    return (min(xs) + max(xs)) // 2, (min(ys) + max(ys)) // 2
+cancel_button = road.bar_cancel
 
 
 def working(rows):
@@ -94,6 +85,39 @@ def bar_shown():
     return (lambda rows: rows if working(rows) else None)(grab()[2])
 
 
+def step_bar(rows):
+    """A progress bar in the status bar, with or without its Cancel: the bar's blue."""
+    return len(road.pixels(rows, STATUS, lambda r, g, b: b > r + 60 and b > 150)) >= 20
+
+
+def keyed_under_bar(keys, what, over):
+    """A key that begins a step over many objects: the step shows its bar within a second (or is
+    over by then), and is over once over(rows) holds with no bar left. The screen after it."""
+    xdo("key", "--clearmodifiers", keys)
+    started = time.time()
+    seen = None
+    while time.time() - started < 300:
+        rows = grab()[2]
+        taken = time.time() - started
+        shown = step_bar(rows) or working(rows)
+        if seen is None and shown:
+            seen = taken
+        if not shown and over(rows):
+            break
+    else:
+        shot(keys.replace("+", "_") + "_not_over")
+        fail("%s: not over within 300 s" % what)
+        return None
+    limit = STILL_LIMIT * machine_slack()
+    step("%s: bar seen %s, over after %.1f s" % (keys, "%.2f s" % seen if seen is not None else "never", taken))
+    shot(keys.replace("+", "_"), rows)
+    if seen is None and taken > limit:
+        fail("%s took %.1f s and showed no bar" % (what, taken))
+    elif seen is not None and seen > limit:
+        fail("%s showed its bar after %.2f s (limit %.1f s)" % (what, seen, limit))
+    return rows
+
+
 def shortcut_keys():
     """In the drawing: Ctrl+A selects all; Ctrl+C then Delete takes the drawing out, and Ctrl+V
     brings it back selected; so do Ctrl+X and Ctrl+V."""
@@ -129,11 +153,44 @@ def shortcut_keys():
     marks = road.pixels(rows, VIEW_REGION, lambda r, g, b: r > 200 and g < 90 and b > 200)
     left, top, right, bottom = road.bounds(marks, 0)
     area = (left, top, right + 1, bottom + 1)
-    xdo("key", "--clearmodifiers", "ctrl+c")
+    # The first copy of the job: the toolbar's Paste comes alive once the clipboard holds it.
+    paste_icon = (405, 48, 437, 72)
+    before = grab()[2]
+    keyed_under_bar("ctrl+c", "Ctrl+C of the whole drawing", lambda r: road.rows_differ(before, r, paste_icon) > 3)
     keyed("Delete", "Delete after Ctrl+C to take the drawing out", gone)
-    keyed("ctrl+v", "Ctrl+V to paste the copied drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+    keyed_under_bar("ctrl+v", "Ctrl+V to paste the copied drawing back, selected",
+                    lambda r: selected(r) > all_marks * 0.9)
     keyed("ctrl+x", "Ctrl+X to cut the drawing", gone)
+    paste_cancelled(gone)
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
+
+
+def paste_cancelled(gone):
+    """Ctrl+V with the program slowed; once its bar shows, the program held, the left button goes
+    down on the bar's Cancel and stays down until the bar has gone: nothing was pasted."""
+    with Slowed() as slowed:
+        slowed.start()
+        xdo("key", "--clearmodifiers", "ctrl+v")
+        try:
+            rows = wait_for(bar_shown, "the paste's bar with its Cancel", 120)
+        except TimeoutError:
+            shot("paste_no_cancel")
+            fail("Ctrl+V of 20,000 objects showed no bar with a Cancel (see real_speed_paste_no_cancel.png)")
+            return
+        slowed.hold()
+        shot("paste_bar", rows)
+        road.move_pointer(*cancel_button(rows))
+        xdo("mousedown", 1)
+    try:
+        wait_for(lambda: not working(grab()[2]), "the paste's bar to go after Cancel", 120)
+    finally:
+        xdo("mouseup", 1)
+    rows = wait_still(VIEW_REGION, "the drawing after the cancelled paste")
+    shot("paste_cancelled", rows)
+    if not gone(rows):
+        fail("Cancel on the paste's bar left the drawing pasted (see real_speed_paste_cancelled.png)")
+    else:
+        step("Ctrl+V cancelled from its bar: nothing pasted")
 
 
 def fill_form(form):
@@ -204,59 +261,7 @@ def fingerprint(path):
         return stat.st_ino, stat.st_mtime_ns, hashlib.sha1(f.read()).hexdigest()
 
 
-class Slowed:
-    """The program run a tenth of the time, stopped and continued in slices of a tenth of a second
-    from start() on, as on a machine loaded ten times over: a save or an open that takes a second
-    here then lasts long enough for a click on its Cancel. hold() stops it until release(); input
-    sent meanwhile waits for it, as it does for a busy program."""
-    SLICE = 0.1
-    SHARE = 0.1
-
-    def __init__(self):
-        self.pid = road.program.pid
-        self.lock = threading.Lock()
-        self.thread = None
-        self.held = self.over = False
-
-    def start(self):
-        self.thread = threading.Thread(target=self.run, daemon=True)
-        self.thread.start()
-
-    def run(self):
-        while True:
-            with self.lock:
-                if self.held or self.over:
-                    return
-                os.kill(self.pid, signal.SIGSTOP)
-            time.sleep(self.SLICE * (1 - self.SHARE))
-            with self.lock:
-                if self.held or self.over:
-                    return
-                os.kill(self.pid, signal.SIGCONT)
-            time.sleep(self.SLICE * self.SHARE)
-
-    def hold(self):
-        with self.lock:
-            self.held = True
-            os.kill(self.pid, signal.SIGSTOP)
-        wait_for(lambda: self.state() in "Tt", "the program to stop", 10)
-
-    def state(self):
-        with open("/proc/%d/stat" % self.pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0]
-
-    def release(self):
-        with self.lock:
-            self.over = True
-            os.kill(self.pid, signal.SIGCONT)
-        if self.thread:
-            self.thread.join()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        self.release()
+Slowed = road.Slowed
 
 
 # How long a step of a large job may leave the window without its bar, or the screen still while

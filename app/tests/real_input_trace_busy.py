@@ -6,7 +6,10 @@
 # under the summary line once the outlines are being fitted), a right click on the "Smallest area
 # kept" field opens the field's menu within a second: the form answers (the program is held
 # while the picture of the open menu is taken). Apply then traces the stripes into the drawing,
-# and the program has held less than a gigabyte all the while.
+# and the program has held less than a gigabyte all the while; a click beside the board clears
+# their selection within a second. Then a picture of 180,000 specks is traced the same way, and
+# Cancel on Apply's bar (the program slowed, so that the click lands while the outlines are
+# fitted) leaves the drawing as it was.
 #   real_input_trace_busy.py PROGRAM SCREENSHOT_DIR
 import os
 import signal
@@ -24,6 +27,7 @@ from real_input_road import click, fail, grab, key, step, wait_for, windows  # n
 
 SIZE, DPI = 2000, 254  # 200 mm a side: it fits the job's board as it is
 STRIPES = 1000
+SPECKS = 425  # a side: 180,625 isolated specks of 2 x 2 pixels, 4 pixels apart
 ATTEMPTS = 10  # tries to catch the preview under way with the menu open
 ANSWER = 1.0   # seconds the form may take to open the field's menu
 OUTLINED = 1000  # red pixels a finished preview of the stripes shows at the least (its whole picture)
@@ -33,17 +37,29 @@ def shot(name, rows=None):
     return road.screenshot("trace_busy_" + name, rows)
 
 
-def write_stripes(path):
-    """A grey PNG: dark rows one pixel high every other row, STRIPES of them from the top."""
+def write_grey(path, rows):
+    """A grey PNG of SIZE x SIZE pixels, its rows' bytes (0 dark, 255 light) given."""
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
-    dark, light = b"\x00" + bytes(SIZE), b"\x00" + b"\xff" * SIZE
-    raw = b"".join(dark if row % 2 == 0 and row // 2 < STRIPES else light for row in range(SIZE))
+    raw = b"".join(b"\x00" + row for row in rows)
     per_metre = round(DPI / 0.0254)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", SIZE, SIZE, 8, 0, 0, 0, 0)) +
                   chunk(b"pHYs", struct.pack(">IIB", per_metre, per_metre, 1)) +
                   chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_stripes(path):
+    """Dark rows one pixel high every other row, STRIPES of them from the top."""
+    dark, light = bytes(SIZE), b"\xff" * SIZE
+    write_grey(path, (dark if row % 2 == 0 and row // 2 < STRIPES else light for row in range(SIZE)))
+
+
+def write_specks(path):
+    """SPECKS x SPECKS dark squares of 2 x 2 pixels on a grid of 4 from the top left."""
+    specks = (b"\x00\x00\xff\xff" * SPECKS).ljust(SIZE, b"\xff")
+    light = b"\xff" * SIZE
+    write_grey(path, (specks if row % 4 < 2 and row // 4 < SPECKS else light for row in range(SIZE)))
 
 
 def peak_megabytes():
@@ -182,6 +198,87 @@ def answers_while_tracing(form):
     return False
 
 
+def slack():
+    """A second is stretched on a machine more than half busy (the suite's other walks beside)."""
+    return max(1.0, 2.0 * os.getloadavg()[0] / (os.cpu_count() or 1))
+
+
+def clears_at_once():
+    """A click beside the board with the traced stripes selected: nothing shows selected within a
+    second."""
+    click(*road.EMPTY_SPOT)
+    clicked = time.time()
+    limit = ANSWER * slack()
+    try:
+        rows = wait_for(lambda: (lambda r: r if road.selection_marks(r, trace.VIEW_2D) < 20 else None)(grab()[2]),
+                        "the stripes deselected", 60)
+    except TimeoutError:
+        shot("5_still_selected")
+        fail("a click beside the board left the traced stripes selected (see real_trace_busy_5_still_selected.png)")
+        return
+    took = time.time() - clicked
+    step("a click beside the board cleared the stripes' selection after %.2f s" % took)
+    shot("5_deselected", rows)
+    if took > limit:
+        fail("a click beside the board took %.2f s to clear the stripes' selection (limit %.1f s)" % (took, limit))
+
+
+def cancel_apply(work):
+    """The drawing emptied, a picture of 180,000 specks placed and traced in the form; Apply with
+    the program slowed, its bar's Cancel clicked while the program is held: the bar goes and the
+    drawing shows as it did before the form opened."""
+    key("ctrl+a")
+    key("Delete")
+    wait_for(lambda: road.selection_marks(grab()[2], trace.VIEW_2D) < 20, "the drawing emptied", 60)
+    picture = os.path.join(work, "specks.png")
+    write_specks(picture)
+    place(picture)
+    placed = road.wait_still(trace.VIEW_2D, "the placed specks")
+    draw = trace.open_popup(lambda: click(*trace.menu_bar_title(2)), "the Draw menu")
+    if not draw:
+        return
+    window = trace.trace_form(lambda: trace.click_menu_line(draw, -1, "the Draw menu", 7), "Draw > Trace picture")
+    if not window:
+        return
+    road.wait_active(window, "the trace form")
+    form = Form(window)
+    # The form keeps the smallest area the stripes' tries raised: 2 pixels again, typed, keeps the
+    # specks.
+    click(*form.area_text)
+    key("ctrl+a")
+    road.type_slowly("2")
+    key("Tab")
+    shot("6_specks", road.wait_still(road.window_region(window), "the specks' preview", 300,
+                                     done=lambda rows: preview_done(rows, form)))
+    with road.Slowed() as slowed:
+        slowed.start()
+        if not trace.press_form_button(window, 1, "Apply"):
+            return
+        try:
+            rows = wait_for(lambda: (lambda r: r if road.bar_cancel(r) else None)(grab()[2]),
+                            "Apply's bar with its Cancel", 300)
+        except TimeoutError:
+            shot("6_no_bar")
+            fail("Apply on the specks showed no bar with a Cancel button (see real_trace_busy_6_no_bar.png)")
+            return
+        slowed.hold()
+        shot("6_bar", rows)
+        click(*road.bar_cancel(rows))
+    try:
+        wait_for(lambda: not road.bar_cancel(grab()[2]), "Apply's bar to go after Cancel", 120)
+    except TimeoutError:
+        shot("6_not_cancelled")
+        fail("Apply's bar stayed after Cancel (see real_trace_busy_6_not_cancelled.png)")
+        return
+    after = road.wait_still(trace.VIEW_2D, "the drawing after the cancelled Apply")
+    shot("7_cancelled", after)
+    differ = road.rows_differ(placed, after, trace.VIEW_2D)
+    step("after Cancel on Apply's bar: %d rows of the view differ from before the form" % differ)
+    if differ:
+        fail("Cancel on Apply's bar changed the drawing: %d rows of the view differ (see real_trace_busy_7_cancelled.png)"
+             % differ)
+
+
 def main():
     def steps(home, work):
         picture = os.path.join(work, "stripes.png")
@@ -218,6 +315,8 @@ def main():
                 fail("after Apply the traced stripes are not selected (%d selection marks)" % marks)
             if peak_megabytes() >= 1024:
                 fail("the program held %.0f MB at its peak" % peak_megabytes())
+            clears_at_once()
+            cancel_apply(work)
         except (TimeoutError, RuntimeError) as error:
             shot("stopped")
             fail("%s (see real_trace_busy_stopped.png)" % error)

@@ -18,6 +18,21 @@ namespace {
 class Clipboard : public EditFixture {
 protected:
     geBox2 SelectionBox() { return doc->GetSelectionList().GetBounds(); }
+    // As many squares as make a step run under a bar, in rows of 200; answers how many.
+    int AddManySquares()
+    {
+        const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
+        for (int i = 0; i < many; ++i)
+            Add(EditSquare(i % 200, i / 200 * 2.0), false);
+        return many;
+    }
+    // A test's own shell in the fixture's place; the job outlives it, so the fixture's own is back
+    // before it goes.
+    struct ShellInPlace {
+        EditShell& own;
+        ShellInPlace(EditShell& fixtures, EditShell& given) : own(fixtures) { BramlexCadDoc::SetShell(&given); }
+        ~ShellInPlace() { BramlexCadDoc::SetShell(&own); }
+    };
 };
 
 std::vector<uint8_t> Bytes(std::initializer_list<int> values)
@@ -235,11 +250,11 @@ TEST_F(Clipboard, PasteIsEnabledOnlyWithOurFormatOnTheClipboard)
 }
 }  // namespace
 
-// Select all, cut and paste of a drawing of many objects run under a bar named by the step,
+// Select all, copy, cut and paste of a drawing of many objects run under a bar named by the step,
 // shown with the window repainted before any object is touched, moving with the objects, gone
 // once the step is done; the program counts as working meanwhile, so the views draw once, after.
 // A smaller drawing shows none.
-TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
+TEST_F(Clipboard, SelectAllCopyCutAndPasteOfManyObjectsRunUnderABarShownFirst)
 {
     struct Event {
         std::string what;
@@ -276,18 +291,11 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     shell.count = [this] { return UserObjectCount(); };
     shell.selected = [this] { return doc->GetSelectionList().GetCount(); };
     const std::map<unsigned, std::wstring> shipped = utShippedEnglishStrings();
-    ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCutting) &&
-                shipped.count(BramlexCadDoc::IdsPasting));
+    ASSERT_TRUE(shipped.count(BramlexCadDoc::IdsSelectingAll) && shipped.count(BramlexCadDoc::IdsCopying) &&
+                shipped.count(BramlexCadDoc::IdsCutting) && shipped.count(BramlexCadDoc::IdsPasting));
     const utScopedStrings texts(shipped);
-    const int many = static_cast<int>(BramlexCadDoc::LargeStepObjects);
-    for (int i = 0; i < many; ++i)
-        Add(EditSquare(i % 200, i / 200 * 2.0), false);
-    BramlexCadDoc::SetShell(&shell);
-    // The job outlives this test's shell: the fixture's own is back before this one goes.
-    struct Restore {
-        EditShell& own;
-        ~Restore() { BramlexCadDoc::SetShell(&own); }
-    } restore{EditFixture::shell};
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
 
     struct Step {
         int command;
@@ -295,6 +303,7 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
         int objectsAfter, selectedAfter;
     };
     for (const Step& step : {Step{cmd::SelectAll, BramlexCadDoc::IdsSelectingAll, many, many},
+                             Step{cmd::Copy, BramlexCadDoc::IdsCopying, many, many},
                              Step{cmd::Cut, BramlexCadDoc::IdsCutting, 0, 0},
                              Step{cmd::Paste, BramlexCadDoc::IdsPasting, many, many}}) {
         const int objects = UserObjectCount(), selected = doc->GetSelectionList().GetCount();
@@ -331,11 +340,72 @@ TEST_F(Clipboard, SelectAllCutAndPasteOfManyObjectsRunUnderABarShownFirst)
     for (int i = 0; i < many / 2; ++i)
         Add(EditSquare(i % 200, i / 200 * 2.0), false);
     shell.events.clear();
-    for (int command : {cmd::SelectAll, cmd::Cut, cmd::Paste})
+    for (int command : {cmd::SelectAll, cmd::Copy, cmd::Cut, cmd::Paste})
         ASSERT_TRUE(doc->OnCommand(command)) << command;
     EXPECT_EQ(UserObjectCount(), many / 2);
     for (const Event& event : shell.events)
         EXPECT_NE(event.what, "bar");
+}
+
+// Cancel on the bar of a copy, a cut or a paste of many objects, pressed once the step is a
+// quarter through, stops it while the clipboard's block is written or read: the clipboard, the
+// drawing, the selection and the undo steps stay as they were. Without Cancel each step is done.
+TEST_F(Clipboard, CancelOnTheBarOfACopyCutOrPasteLeavesEverythingAsItWas)
+{
+    struct Shell : EditShell {
+        struct Bar : utProgressBar {
+            int& pressAt;
+            explicit Bar(int& at) : pressAt(at) {}
+            int shown = 0;
+            bool SetPercent(int) override { return true; }
+            void ShowPercent(int percent) override { shown = percent; }
+            bool Update() override { return true; }
+            bool IsCancelled() override { return pressAt >= 0 && shown >= pressAt; }
+            bool SetText(const std::wstring&, bool) override { return true; }
+        };
+        int pressAt = -1;
+        int cancellable = 0;
+        std::unique_ptr<utProgressBar> CreateProgressBar(const std::wstring&) override
+        {
+            return std::make_unique<Bar>(pressAt);
+        }
+        std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring&) override
+        {
+            ++cancellable;
+            return std::make_unique<Bar>(pressAt);
+        }
+    } shell;
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
+    ASSERT_TRUE(doc->OnCommand(cmd::SelectAll));
+    // What the clipboard held before: one square's copy.
+    clipboard.data = {1, 2, 3};
+    clipboard.hasData = true;
+    const std::vector<uint8_t> held = clipboard.data;
+    const int undo = doc->GetUndoManager().GetUndoCount();
+
+    shell.pressAt = 25;
+    for (int command : {cmd::Copy, cmd::Cut}) {
+        ASSERT_TRUE(doc->OnCommand(command)) << command;
+        EXPECT_EQ(clipboard.data, held) << command;
+        EXPECT_EQ(UserObjectCount(), many) << command;
+        EXPECT_EQ(doc->GetSelectionList().GetCount(), many) << command;
+        EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo) << command;
+    }
+    EXPECT_EQ(shell.cancellable, 2);
+    // Copied whole, then a paste cancelled.
+    shell.pressAt = -1;
+    ASSERT_TRUE(doc->OnCommand(cmd::Copy));
+    ASSERT_NE(clipboard.data, held);
+    shell.pressAt = 25;
+    ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+    EXPECT_EQ(UserObjectCount(), many);
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), many);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
+    EXPECT_EQ(shell.cancellable, 4);
+    shell.pressAt = -1;
+    ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+    EXPECT_EQ(UserObjectCount(), 2 * many);
 }
 
 }  // namespace BramlexCadDocClipboard_test

@@ -1,9 +1,12 @@
 // The trace form and command on two pictures made to be hard: a million specks, and a thousand
 // stripes one pixel wide. The form's preview and the command each end within seconds or stop at
 // the most contours with a message, and the process never holds as much as a gigabyte for them.
+// The command under the program's bar on 180,000 specks ends within seconds, and its Cancel leaves
+// the job as it was.
 #include <gtest/gtest.h>
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include <chrono>
 #include <functional>
@@ -16,13 +19,17 @@
 #include "document/bcdPictureTrace.h"
 #include "drawing/vcCadBitmap.h"
 #include "drawing/vcCadLayer.h"
+#include "drawing/umUndoRedoManager.h"
 #include "drawing/vcCadLayerManager.h"
 #include "forms/tests/XScreenshot.h"
 #include "forms/uiTracePictureDialog.h"
 #include "platform/Sanitizers.h"
 #include "platform/ThisProcess.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/uiProgressBar.h"
 #include "util/controls/utTaskPanelDlg.h"
+#include "util/controls/utWxWindowHandle.h"
+#include "util/utAppServices.h"
 #include "util/utImage.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProgressBar.h"
@@ -55,6 +62,8 @@ protected:
     {
         LoadTestLanguageBundle();
         m_frame = new MainFrame;
+        // The program's main window: the status bar where the command's bar goes.
+        GetAppServices().SetMainWnd(utHandleOf(m_frame));
         m_frame->Show();
         RunPendingEvents();
         EXPECT_TRUE(m_frame->NewJob());
@@ -72,6 +81,7 @@ protected:
             job->SetModifiedFlag(false);
             GetBramlexApp().CloseDocument(job);
         }
+        GetAppServices().SetMainWnd(nullptr);
         m_frame->Destroy();
         RunPendingEvents();
     }
@@ -142,7 +152,7 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
         int made = 0;
         bcdTraceOutcome outcome;
         {
-            std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateProgressBar(L"Tracing");
+            std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
             outcome = bcdAddTracedPicture(*doc, *picture, settings, progress.get(), &made);
         }
         const double commandSeconds = SecondsSince(start);
@@ -173,6 +183,65 @@ TEST_F(TracePictureLoad, TheSpecksAndTheStripesEndWithinSecondsAndUnderAGigabyte
 #endif
         doc->SetModifiedFlag(false);
     }
+}
+
+// 425 x 425 isolated specks, 180,625 outlines each fitted and reported to the program's bar on its
+// own: the command ends within seconds (minutes when each report repainted the status bar).
+TEST_F(TracePictureLoad, ApplyOfOneHundredEightyThousandSpecksEndsWithinSeconds)
+{
+    ASSERT_TRUE(doc);
+    std::unique_ptr<vcCadBitmap> picture = Picture(1700, 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });
+    ASSERT_TRUE(picture);
+    const auto start = std::chrono::steady_clock::now();
+    int made = 0;
+    bcdTraceOutcome outcome;
+    {
+        std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
+        auto* bar = dynamic_cast<uiProgressBar*>(progress.get());
+        ASSERT_TRUE(bar && bar->GetControl() && bar->GetControl()->GetWindow()) << "the bar is in the status bar";
+        outcome = bcdAddTracedPicture(*doc, *picture, uiTracePictureDialog::WithLimits(imgTraceSettings{}),
+                                      progress.get(), &made);
+    }
+    const double seconds = SecondsSince(start);
+    std::printf("180,625 specks: command %.2f s\n", seconds);
+    EXPECT_EQ(outcome, bcdTraceOutcome::Added);
+    EXPECT_EQ(made, 425 * 425);
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
+    EXPECT_LT(seconds, 90);  // an instrumented build runs several times slower
+#else
+    EXPECT_LT(seconds, 15);  // 3 s on a quiet machine; the bound leaves room for a busy one
+#endif
+    doc->SetModifiedFlag(false);
+}
+
+// Cancel on the command's bar, clicked while the specks are fitted: nothing is added, no layer, no
+// step to undo, and the job is not marked changed.
+TEST_F(TracePictureLoad, CancelOnTheBarLeavesTheJobAsItWas)
+{
+    ASSERT_TRUE(doc);
+    std::unique_ptr<vcCadBitmap> picture = Picture(1700, 1700, [](int x, int y) { return x % 4 < 2 && y % 4 < 2; });
+    ASSERT_TRUE(picture);
+    doc->SetModifiedFlag(false);
+    const int layers = doc->GetLayers().GetLayerCount();
+    const int undo = doc->GetUndoManager().GetUndoCount();
+    std::unique_ptr<utProgressBar> progress = BramlexCadDoc::GetShell().CreateCancellableProgressBar(L"Tracing");
+    auto* bar = dynamic_cast<uiProgressBar*>(progress.get());
+    ASSERT_TRUE(bar && bar->GetControl() && bar->GetControl()->GetCancelButton());
+    // The click waits in the queue until the trace's bar lets the events run.
+    wxWeakRef<uiCancelButton> cancel = bar->GetControl()->GetCancelButton();
+    wxTheApp->CallAfter([cancel] {
+        if (cancel)
+            cancel->SetPressed();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    int made = -1;
+    EXPECT_EQ(bcdAddTracedPicture(*doc, *picture, imgTraceSettings{}, progress.get(), &made),
+              bcdTraceOutcome::Cancelled);
+    EXPECT_LT(SecondsSince(start), 5);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(doc->GetLayers().GetLayerCount(), layers);
+    EXPECT_EQ(doc->GetUndoManager().GetUndoCount(), undo);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // Just under the most contours a trace makes: 447 x 447 specks, 199,809 outlines. The form draws

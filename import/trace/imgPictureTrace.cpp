@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "geometry/geMatrix3.h"
 #include "geometry/vdContour.h"
@@ -17,6 +18,25 @@ uint8_t GreyOfBgr(uint8_t b, uint8_t g, uint8_t r)
     return static_cast<uint8_t>((299u * r + 587u * g + 114u * b + 500u) / 1000u);
 }
 
+// The trace's one measure of progress, the row the boundaries are followed from: the tracer's and
+// the fitter's steps between reports ask about Cancel at that percentage, instead of stepping a
+// bar that shows percentages one further each time.
+class RowProgress : public utProgressBar {
+public:
+    explicit RowProgress(utProgressBar& bar) : m_bar(bar) {}
+    bool SetPercent(int percent) override
+    {
+        m_percent = percent;
+        return m_bar.SetPercent(percent);
+    }
+    bool Update() override { return m_bar.SetPercent(m_percent); }
+    bool IsCancelled() override { return m_bar.IsCancelled(); }
+    bool SetText(const std::wstring& text, bool redraw) override { return m_bar.SetText(text, redraw); }
+
+private:
+    utProgressBar& m_bar;
+    int m_percent = 0;
+};
 }  // namespace
 
 imgGreyPicture imgGreyOf(const utImage& image, const uint8_t* palette)
@@ -103,8 +123,12 @@ bool imgTraceSettings::IsValid() const
 }
 
 imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTraceSettings& settings,
-                                      utProgressBar* progress)
+                                      utProgressBar* bar)
 {
+    std::optional<RowProgress> rows;
+    if (bar)
+        rows.emplace(*bar);
+    utProgressBar* const progress = rows ? &*rows : nullptr;
     imgPictureTraceResult result;
     if (picture.IsEmpty() || !settings.IsValid() ||
         picture.grey.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))

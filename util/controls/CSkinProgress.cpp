@@ -313,11 +313,16 @@ bool CSkinProgress::PumpMessages()
     // The period runs from the end of the pump: a pump that takes long (a big view repainting)
     // still leaves the work its share of the time.
     g_lastPump = NowMs();
+    PollCancelPress();
+    return true;
+}
+
+void CSkinProgress::PollCancelPress()
+{
     // The click may still be waiting in the queue: a left button held over Cancel counts now.
     if (m_button && m_button->IsShownOnScreen() && wxGetMouseState().LeftIsDown() &&
         m_button->GetScreenRect().Contains(wxGetMousePosition()))
         m_button->SetPressed();
-    return true;
 }
 
 bool CSkinProgress::IsPumping()
@@ -349,6 +354,8 @@ bool CSkinProgress::SetPercent(int percent)
 void CSkinProgress::ShowPercent(int percent)
 {
     DrawStep(percent, false);
+    // No input runs here, so Cancel is seen only while its button is held down.
+    PollCancelPress();
 }
 
 void CSkinProgress::DrawStep(int percent, bool always)
@@ -380,8 +387,8 @@ void CSkinProgress::DrawStep(int percent, bool always)
 
 bool CSkinProgress::Update()
 {
-    if (m_window && !m_model.IsBusy()) {
-        // A determinate bar's step forward is drawn as a percentage is: a loop may step per item.
+    if (m_window && !m_model.IsBusy() && m_model.GetLower() == 0 && m_model.GetUpper() == 100) {
+        // A percentage bar's step forward is drawn as a percentage is: a loop may step per item.
         m_model.StepForward();
         DrawStep(m_model.GetPos(), false);
     } else {

@@ -57,7 +57,8 @@ public:
     static void SetPumpObserver(PumpObserver observer);
 
     bool SetPercent(int percent) override;
-    // The position alone: nothing is pumped; drawn at once unless a step was drawn less than
+    // The position alone: nothing is pumped (a left button held down over Cancel is seen all the
+    // same); drawn at once unless a step was drawn less than
     // StepPaintMs ago (then the next drawn step, pump or Refresh shows it). A full bar is drawn at once.
     // SetPercent draws the same way, then pumps when due.
     void ShowPercent(int percent) override;
@@ -83,6 +84,8 @@ private:
     void Paint(wxDC& dc);
     // A new position drawn at once; unless always, skipped while the last was drawn too recently.
     void DrawStep(int percent, bool always);
+    // A left button down over Cancel at this moment presses it.
+    void PollCancelPress();
     wxRect PaneRect() const;
 
     CSkinProgressModel m_model;

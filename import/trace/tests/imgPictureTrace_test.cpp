@@ -251,6 +251,34 @@ TEST(imgPictureTrace, ACancelGivesNothing)
     EXPECT_EQ(imgTracePicture(picture, imgTraceSettings{}, &patient).contours->GetCount(), 100);
 }
 
+// The bar of a trace shows one percentage, the row the outlines are followed from: it never goes
+// back, and is never stepped on its own (a bar's step moves it one further, past what is done).
+TEST(imgPictureTrace, TheBarOnlyMovesForwardByRows)
+{
+    struct Recorder : utProgressBar {
+        std::vector<int> percents;
+        int updates = 0;
+        bool SetPercent(int percent) override
+        {
+            percents.push_back(percent);
+            return true;
+        }
+        bool Update() override { return ++updates > 0; }
+        bool IsCancelled() override { return false; }
+        bool SetText(const std::wstring&, bool) override { return true; }
+    } bar;
+    imgGreyPicture picture{100, 100, std::vector<uint8_t>(10000, 255)};
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (x % 10 < 5 && y % 10 < 5)
+                picture.grey[static_cast<size_t>(y) * 100 + x] = 0;
+    ASSERT_TRUE(imgTracePicture(picture, imgTraceSettings{}, &bar).contours);
+    EXPECT_EQ(bar.updates, 0);
+    ASSERT_GT(bar.percents.size(), 100u);  // a report at least per outline, the count's and the fit's
+    EXPECT_TRUE(std::is_sorted(bar.percents.begin(), bar.percents.end()));
+    EXPECT_GT(bar.percents.back(), 80);
+}
+
 TEST(imgPictureTrace, ATracePastItsMostContoursOrSpansStopsWithNothing)
 {
     // A hundred squares of 5 x 5 pixels: a hundred outlines.
