@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -263,7 +264,10 @@ void vcCadViewCanvas::OnPaint(wxPaintEvent&)
         if (!m_afterWork.IsRunning())
             m_afterWork.Start(100);
     } else if (!m_sceneDirty.IsEmpty() && (m_sceneSlow || m_sceneRenders == 0) && !m_idleSinceRender) {
+        // A paint alone (after a timer, or the desktop's expose) does not make the loop send an
+        // idle event again: ask for one, or the scene would wait for the next mouse move.
         m_renderWhenIdle = true;
+        wxWakeUpIdle();
     } else {
         RenderScene();
     }
