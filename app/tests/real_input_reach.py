@@ -39,7 +39,55 @@ def prepare(home, work):
     with open(mime, "w") as f:
         f.write("#!/bin/sh\ncase \"$2\" in filetype) echo application/pdf;; default) echo viewer.desktop;; esac\n")
     os.chmod(mime, stat.S_IRWXU)
-    road.env["PATH"] = folder + os.pathsep + road.env.get("PATH", "/usr/bin:/bin")
+    road.env["PATH"] = folder + os.pathsep + without_pdf_viewers(home)
+
+
+# What the program looks for when the desktop hands PDF files to Zentu itself (utHyperLink.cpp's
+# kKnownPdfViewers), so that a machine with a viewer installed walks the "none" case too.
+KNOWN_PDF_VIEWERS = {"evince", "okular", "atril", "xreader", "qpdfview", "mupdf", "zathura", "xpdf",
+                     "epdfview", "firefox-esr", "firefox", "chromium"}
+
+
+def without_pdf_viewers(home):
+    """The folders of PATH as one folder of links to their programs, the PDF viewers left out (the
+    first of a name wins, as on PATH), and the system's desktop entries the same way, without those
+    that show PDF files: what a machine with no PDF viewer has."""
+    bin_folder = os.path.join(home, "system-bin")
+    os.makedirs(bin_folder)
+    for folder in road.env.get("PATH", "/usr/bin:/bin").split(os.pathsep):
+        try:
+            names = os.listdir(folder)
+        except OSError:
+            continue
+        for name in names:
+            link = os.path.join(bin_folder, name)
+            if name not in KNOWN_PDF_VIEWERS and not os.path.lexists(link):
+                os.symlink(os.path.join(folder, name), link)
+    share = os.path.join(home, "system-share")
+    applications = os.path.join(share, "applications")
+    os.makedirs(applications)
+    for folder in road.env.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(os.pathsep):
+        try:
+            names = os.listdir(folder)
+        except OSError:
+            continue
+        for name in names:
+            link = os.path.join(share, name)
+            if name != "applications" and not os.path.lexists(link):
+                os.symlink(os.path.join(folder, name), link)
+        for entry in os.listdir(os.path.join(folder, "applications")) if os.path.isdir(
+                os.path.join(folder, "applications")) else []:
+            path = os.path.join(folder, "applications", entry)
+            link = os.path.join(applications, entry)
+            try:
+                with open(path, errors="replace") as f:
+                    shows_pdf = "application/pdf" in f.read()
+            except OSError:
+                continue
+            if not shows_pdf and not os.path.lexists(link):
+                os.symlink(path, link)
+    road.env["XDG_DATA_DIRS"] = share
+    return bin_folder
 
 
 def prepare_reach(home, work):
