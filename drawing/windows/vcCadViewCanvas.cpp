@@ -95,6 +95,12 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
         if (!m_sceneDirty.IsEmpty())
             RefreshRect(m_sceneDirty.GetBox(), false);
     }, m_afterWork.GetId());
+    m_settle.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_idleSinceRender = true;
+        if (!m_sceneDirty.IsEmpty())
+            RefreshRect(m_sceneDirty.GetBox(), false);
+    }, m_settle.GetId());
     for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
                              wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE,
                              wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
@@ -108,6 +114,7 @@ vcCadViewCanvas::~vcCadViewCanvas()
     // The window around may be gone already: nothing is told any more.
     m_closing = true;
     m_afterWork.Stop();
+    m_settle.Stop();
     onDocumentChanged = nullptr;
     onPainted = nullptr;
     onBringToFront = nullptr;
@@ -274,10 +281,17 @@ void vcCadViewCanvas::OnPaint(wxPaintEvent&)
     } else {
         RenderScene();
     }
-    if (m_scene.IsOk())
-        ShowScene(dc);
-    else
+    if (!m_scene.IsOk()) {
         dc.Clear();
+    } else if (ShowScene(dc) && m_renderWhenIdle) {
+        // Only a new mapping puts the drawing off again (paints of the overlay do not).
+        m_renderWhenIdle = false;
+        const SceneMapping now = CurrentMapping();
+        if (!m_settle.IsRunning() || !(now == m_settleMapping)) {
+            m_settleMapping = now;
+            m_settle.StartOnce(m_settleMs);
+        }
+    }
     vcWxCanvas canvas(dc);
     m_core.GetOverlay().Paint(canvas);
     if (onPainted)
@@ -290,13 +304,13 @@ vcCadViewCanvas::SceneMapping vcCadViewCanvas::CurrentMapping() const
     return {origin.x, origin.y, m_core.GetScale(), m_core.GetClientHeight()};
 }
 
-void vcCadViewCanvas::ShowScene(wxDC& dc)
+bool vcCadViewCanvas::ShowScene(wxDC& dc)
 {
     const SceneMapping now = CurrentMapping();
     const SceneMapping& was = m_sceneMapping;
     if (now == was || was.scale <= 0.0 || now.scale <= 0.0) {
         dc.DrawBitmap(m_scene, 0, 0, false);
-        return;
+        return false;
     }
     // A zoom or a pan whose drawing waits: the last picture, moved and scaled to where its
     // pixels are at the new mapping, shows at once. A world point at column x of the picture is at
@@ -319,7 +333,7 @@ void vcCadViewCanvas::ShowScene(wxDC& dc)
     const double r = std::min(left + width, double(client.x));
     const double b = std::min(top + height, double(client.y));
     if (r - l < 1.0 || b - t < 1.0)
-        return;
+        return true;
     const int sx = std::clamp(int(std::floor((l - left) / k)), 0, m_scene.GetWidth() - 1);
     const int sy = std::clamp(int(std::floor((t - top) / k)), 0, m_scene.GetHeight() - 1);
     const int sr = std::clamp(int(std::ceil((r - left) / k)), sx + 1, m_scene.GetWidth());
@@ -329,9 +343,10 @@ void vcCadViewCanvas::ShowScene(wxDC& dc)
     const int dr = int(std::lround(left + sr * k));
     const int db = int(std::lround(top + sb * k));
     if (dr <= dl || db <= dt)
-        return;
+        return true;
     wxMemoryDC from(m_scene);
     dc.StretchBlit(dl, dt, dr - dl, db - dt, &from, sx, sy, sr - sx, sb - sy);
+    return true;
 }
 
 void vcCadViewCanvas::OverlayChanged()

@@ -35,6 +35,9 @@ public:
     // How long a drawing of the scene takes for the next ones to wait until the window is idle
     // (0.1 s unless set; tests set 0).
     void SetSlowSceneAfter(double seconds) { m_sceneSlowAfter = seconds; }
+    // How long the mapping must stay before a slow drawing follows a zoom or a pan (0.15 s unless
+    // set).
+    void SetSettleAfterZoom(int milliseconds) { m_settleMs = milliseconds; }
     const wxBitmap& GetSceneBitmap() const { return m_scene; }
     // How many paints showed the last picture moved and scaled to a newer mapping while the
     // drawing at that mapping waited (for tests and the speed walk).
@@ -83,8 +86,9 @@ private:
     void OverlayChanged();
     void InvalidateScene(const wxRect& rect);
     // Puts the scene's picture on the paint: as it is at the mapping it was drawn at, or moved and
-    // scaled to the view's mapping now (the parts it does not cover in the surround's colour).
-    void ShowScene(wxDC& dc);
+    // scaled to the view's mapping now (the parts it does not cover in the surround's colour);
+    // true for the latter.
+    bool ShowScene(wxDC& dc);
 
     Core m_core;
     wxBitmap m_scene;
@@ -108,6 +112,12 @@ private:
     double m_sceneSlowAfter = 0.1;
     bool m_sceneSlow = false;
     bool m_renderWhenIdle = false;
+    // While a moved and scaled picture stands in for a slow drawing, the drawing waits until the
+    // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is
+    // drawn once.
+    wxTimer m_settle;
+    int m_settleMs = 150;
+    SceneMapping m_settleMapping;
     bool m_idleSinceRender = false;
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.

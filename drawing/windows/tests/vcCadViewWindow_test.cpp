@@ -389,14 +389,18 @@ TEST_F(ViewWindowTest, AZoomOfASlowSceneShowsTheLastPictureScaledUntilTheDrawing
     Canvas()->SetSlowSceneAfter(0.0);
     View().Redraw(true);
     RunPendingEvents();
+    Canvas()->SetSettleAfterZoom(1000);  // longer than a loaded machine takes between the steps
     const int renders = Canvas()->GetSceneRenderCount();
     const int kept = Canvas()->GetKeptPictureShowCount();
-    // Two wheel steps in and a pan (a short one moves the picture; the mapping follows it).
+    // Two wheel steps in and a pan (a short one moves the picture; the mapping follows it), the
+    // window idle between them as between the events of real input: one drawing, after the last.
     const vcPixel at = View().WorldToClient({150, 150});
     View().ZoomAtPoint(at.x, at.y, 1);
     Canvas()->Update();
+    RunPendingEvents();
     View().ZoomAtPoint(at.x, at.y, 1);
     Canvas()->Update();
+    RunPendingEvents();
     View().Pan(View().ClientToWorld({200, 200}), View().ClientToWorld({230, 190}));
     Canvas()->Update();
     EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
