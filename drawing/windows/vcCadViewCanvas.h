@@ -35,7 +35,7 @@ public:
     // How long a drawing of the scene takes for the next ones to wait until the window is idle
     // (0.1 s unless set; tests set 0).
     void SetSlowSceneAfter(double seconds) { m_sceneSlowAfter = seconds; }
-    // How long the mapping must stay before a slow drawing follows a zoom or a pan (0.15 s unless
+    // How long the mapping must stay before a slow drawing follows a zoom or a pan (0.06 s unless
     // set).
     void SetSettleAfterZoom(int milliseconds) { m_settleMs = milliseconds; }
     const wxBitmap& GetSceneBitmap() const { return m_scene; }
@@ -116,7 +116,7 @@ private:
     // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is
     // drawn once.
     wxTimer m_settle;
-    int m_settleMs = 150;
+    int m_settleMs = 60;
     SceneMapping m_settleMapping;
     bool m_idleSinceRender = false;
     bool m_closing = false;
