@@ -10,9 +10,10 @@
 # longer while they run (judged_bar, the second stretched on a machine busier than its processors,
 # where a miss is tried once more); the other times are printed, not judged. Last, a new job of
 # 20,000 objects of rings (ZENTU_SPEED_RINGS=N for another count) is pocketed: from Calculate until
-# the 3D view shows the pocket, three wheel steps over that view, and Save and Open of the job with
-# its pocket are judged the same way, each until the screen settled (the views' drawing after the
-# bar included), and Open's time is printed beside Save's.
+# the 3D view shows the pocket, three wheel steps over that view, Save and Open of the job with
+# its pocket and three wheel steps over the opened job's 2D view are judged the same way, each
+# until the screen settled (the views' drawing after the bar included), and Open's time is printed
+# beside Save's.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import math
@@ -540,11 +541,27 @@ def pocket_on_rings(work, count):
         wait_for(lambda: "rings_kept - " in title(), "the kept job open again", 300)
         wait_still(SCREEN, "the kept job open again")
 
-    if judged_bar("Open of the pocketed rings", lambda: open_job(job), lambda: opened in title(), kept_again):
-        shot("pocket_rings_opened", wait_still(SCREEN, "the opened rings"))
+    if not judged_bar("Open of the pocketed rings", lambda: open_job(job), lambda: opened in title(), kept_again):
+        return
+    opened_rows = wait_still(SCREEN, "the opened rings")
+    shot("pocket_rings_opened", opened_rows)
     saved, reopened = SETTLED.get("Save of the pocketed rings"), SETTLED.get("Open of the pocketed rings")
     if saved and reopened:
         step("the pocketed rings: Save %.1f s, Open %.1f s (%.2f times)" % (saved, reopened, reopened / saved))
+    # The opened job shows its 2D view: the wheel zooms it about the pointer, the last picture
+    # scaled at once and the drawing at the new scale after it.
+    middle_2d = ((VIEW_REGION[0] + VIEW_REGION[2]) // 2, (VIEW_REGION[1] + VIEW_REGION[3]) // 2)
+
+    def wheel_2d():
+        xdo("mousemove", "--sync", *middle_2d)
+        for _ in range(3):
+            xdo("click", 4)
+
+    judged_bar("three wheel steps over the 2D view of the pocket", wheel_2d, lambda: True)
+    zoomed_2d = wait_still(SCREEN, "the zoomed 2D view")
+    shot("pocket_rings_zoomed_2d", zoomed_2d)
+    if road.rows_differ(opened_rows, zoomed_2d, VIEW_REGION) < 100:
+        fail("three wheel steps over the 2D view did not zoom it")
 
 
 def main():

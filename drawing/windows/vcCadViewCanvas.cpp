@@ -10,6 +10,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcCadTool.h"
@@ -95,6 +96,12 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
         if (!m_sceneDirty.IsEmpty())
             RefreshRect(m_sceneDirty.GetBox(), false);
     }, m_afterWork.GetId());
+    m_settle.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        m_idleSinceRender = true;
+        if (!m_sceneDirty.IsEmpty())
+            RefreshRect(m_sceneDirty.GetBox(), false);
+    }, m_settle.GetId());
     for (const auto& type : {wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP,
                              wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE,
                              wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM})
@@ -108,6 +115,7 @@ vcCadViewCanvas::~vcCadViewCanvas()
     // The window around may be gone already: nothing is told any more.
     m_closing = true;
     m_afterWork.Stop();
+    m_settle.Stop();
     onDocumentChanged = nullptr;
     onPainted = nullptr;
     onBringToFront = nullptr;
@@ -143,6 +151,11 @@ void vcCadViewCanvas::Core::ScrollWindow(int dx, int dy)
             to.Blit(dx, dy, scene.GetWidth(), scene.GetHeight(), &from, 0, 0);
         }
         scene = moved;
+        SceneMapping& shown = m_window.m_sceneMapping;
+        if (shown.scale > 0.0) {
+            shown.originX -= dx / shown.scale;
+            shown.originY += dy / shown.scale;
+        }
     }
     if (!m_window.m_sceneDirty.IsEmpty()) {
         m_window.m_sceneDirty.Offset(dx, dy);
@@ -251,6 +264,7 @@ void vcCadViewCanvas::RenderScene()
     dc.DestroyClippingRegion();
     dc.SelectObject(wxNullBitmap);
     m_sceneDirty.Clear();
+    m_sceneMapping = CurrentMapping();
     m_sceneSlow = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= m_sceneSlowAfter;
     m_idleSinceRender = false;
 }
@@ -271,14 +285,72 @@ void vcCadViewCanvas::OnPaint(wxPaintEvent&)
     } else {
         RenderScene();
     }
-    if (m_scene.IsOk())
-        dc.DrawBitmap(m_scene, 0, 0, false);
-    else
+    if (!m_scene.IsOk()) {
         dc.Clear();
+    } else if (ShowScene(dc) && m_renderWhenIdle) {
+        // Only a new mapping puts the drawing off again (paints of the overlay do not).
+        m_renderWhenIdle = false;
+        const SceneMapping now = CurrentMapping();
+        if (!m_settle.IsRunning() || !(now == m_settleMapping)) {
+            m_settleMapping = now;
+            m_settle.StartOnce(m_settleMs);
+        }
+    }
     vcWxCanvas canvas(dc);
     m_core.GetOverlay().Paint(canvas);
     if (onPainted)
         onPainted();
+}
+
+vcCadViewCanvas::SceneMapping vcCadViewCanvas::CurrentMapping() const
+{
+    const gePoint2 origin = m_core.GetOrigin();
+    return {origin.x, origin.y, m_core.GetScale(), m_core.GetClientHeight()};
+}
+
+bool vcCadViewCanvas::ShowScene(wxDC& dc)
+{
+    const SceneMapping now = CurrentMapping();
+    const SceneMapping& was = m_sceneMapping;
+    if (now == was || was.scale <= 0.0 || now.scale <= 0.0) {
+        dc.DrawBitmap(m_scene, 0, 0, false);
+        return false;
+    }
+    // A zoom or a pan whose drawing waits: the last picture, moved and scaled to where its
+    // pixels are at the new mapping, shows at once. A world point at column x of the picture is at
+    // x * k + (x0 - x1) * s1 now; rows count from the bottom, so the same holds upwards from it.
+    ++m_keptPictureShows;
+    const wxSize client = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(vcCadView::surroundColour & 0xFF, (vcCadView::surroundColour >> 8) & 0xFF,
+                                 (vcCadView::surroundColour >> 16) & 0xFF)));
+    dc.DrawRectangle(wxRect(client));
+    const double k = now.scale / was.scale;
+    const double left = (was.originX - now.originX) * now.scale;
+    const double bottom = (was.originY - now.originY) * now.scale;  // rows above the bottom row
+    const double width = m_scene.GetWidth() * k;
+    const double height = m_scene.GetHeight() * k;
+    const double top = (now.height - 1) - bottom - (was.height - 1) * k;
+    // Only the part of the picture inside the window is scaled, so a deep zoom scales a few pixels.
+    const double l = std::max(left, 0.0);
+    const double t = std::max(top, 0.0);
+    const double r = std::min(left + width, double(client.x));
+    const double b = std::min(top + height, double(client.y));
+    if (r - l < 1.0 || b - t < 1.0)
+        return true;
+    const int sx = std::clamp(int(std::floor((l - left) / k)), 0, m_scene.GetWidth() - 1);
+    const int sy = std::clamp(int(std::floor((t - top) / k)), 0, m_scene.GetHeight() - 1);
+    const int sr = std::clamp(int(std::ceil((r - left) / k)), sx + 1, m_scene.GetWidth());
+    const int sb = std::clamp(int(std::ceil((b - top) / k)), sy + 1, m_scene.GetHeight());
+    const int dl = int(std::lround(left + sx * k));
+    const int dt = int(std::lround(top + sy * k));
+    const int dr = int(std::lround(left + sr * k));
+    const int db = int(std::lround(top + sb * k));
+    if (dr <= dl || db <= dt)
+        return true;
+    wxMemoryDC from(m_scene);
+    dc.StretchBlit(dl, dt, dr - dl, db - dt, &from, sx, sy, sr - sx, sb - sy);
+    return true;
 }
 
 void vcCadViewCanvas::OverlayChanged()

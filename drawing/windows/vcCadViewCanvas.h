@@ -35,7 +35,13 @@ public:
     // How long a drawing of the scene takes for the next ones to wait until the window is idle
     // (0.1 s unless set; tests set 0).
     void SetSlowSceneAfter(double seconds) { m_sceneSlowAfter = seconds; }
+    // How long the mapping must stay before a slow drawing follows a zoom or a pan (0.06 s unless
+    // set).
+    void SetSettleAfterZoom(int milliseconds) { m_settleMs = milliseconds; }
     const wxBitmap& GetSceneBitmap() const { return m_scene; }
+    // How many paints showed the last picture moved and scaled to a newer mapping while the
+    // drawing at that mapping waited (for tests and the speed walk).
+    int GetKeptPictureShowCount() const { return m_keptPictureShows; }
 
     // The key-state flags of a mouse event (the pressed button counted for down events, the
     // released one not for up events).
@@ -79,11 +85,24 @@ private:
     void OnScroll(wxScrollWinEvent& event);
     void OverlayChanged();
     void InvalidateScene(const wxRect& rect);
+    // Puts the scene's picture on the paint: as it is at the mapping it was drawn at, or moved and
+    // scaled to the view's mapping now (the parts it does not cover in the surround's colour);
+    // true for the latter.
+    bool ShowScene(wxDC& dc);
 
     Core m_core;
     wxBitmap m_scene;
     wxRegion m_sceneDirty;
     int m_sceneRenders = 0;
+    // The view's mapping the scene's picture shows (drawn at it, or moved to it by a pan).
+    struct SceneMapping {
+        double originX = 0.0, originY = 0.0, scale = 0.0;
+        int height = 0;
+        bool operator==(const SceneMapping&) const = default;
+    };
+    SceneMapping m_sceneMapping;
+    SceneMapping CurrentMapping() const;
+    int m_keptPictureShows = 0;
     // The scene changed while the program worked: asked now and then whether the work is over,
     // then drawn.
     wxTimer m_afterWork;
@@ -93,6 +112,12 @@ private:
     double m_sceneSlowAfter = 0.1;
     bool m_sceneSlow = false;
     bool m_renderWhenIdle = false;
+    // While a moved and scaled picture stands in for a slow drawing, the drawing waits until the
+    // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is
+    // drawn once.
+    wxTimer m_settle;
+    int m_settleMs = 60;
+    SceneMapping m_settleMapping;
     bool m_idleSinceRender = false;
     bool m_closing = false;
     // The rectangles of the overlay items as last shown.

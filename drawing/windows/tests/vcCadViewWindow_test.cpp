@@ -363,6 +363,74 @@ TEST_F(ViewWindowTest, ASlowSceneIsDrawnOnceTheWindowIsIdleAtTheSizeItEndsAt)
     EXPECT_EQ(ChangedDrawingRows(shown, again, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
 }
 
+namespace {
+// Whether the screenshot has a dark pixel within a pixel of the point.
+bool DarkNear(const wxImage& shot, const vcPixel& p)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int x = p.x + dx;
+            const int y = p.y + dy;
+            if (x >= 0 && y >= 0 && x < shot.GetWidth() && y < shot.GetHeight() && shot.GetRed(x, y) < 120)
+                return true;
+        }
+    return false;
+}
+}  // namespace
+
+// A zoom or a pan of a drawing slow to draw shows the last picture moved and scaled to the new
+// mapping at once; the drawing at the new mapping follows when the window is idle. The work flag
+// holds that drawing off while the display is read.
+TEST_F(ViewWindowTest, AZoomOfASlowSceneShowsTheLastPictureScaledUntilTheDrawingFollows)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 500, 300), false);
+    View().Redraw(true);
+    RunPendingEvents();
+    Canvas()->SetSlowSceneAfter(0.0);
+    View().Redraw(true);
+    RunPendingEvents();
+    Canvas()->SetSettleAfterZoom(1000);  // longer than a loaded machine takes between the steps
+    const int renders = Canvas()->GetSceneRenderCount();
+    const int kept = Canvas()->GetKeptPictureShowCount();
+    // Two wheel steps in and a pan (a short one moves the picture; the mapping follows it), the
+    // window idle between them as between the events of real input: one drawing, after the last.
+    const vcPixel at = View().WorldToClient({150, 150});
+    View().ZoomAtPoint(at.x, at.y, 1);
+    Canvas()->Update();
+    RunPendingEvents();
+    View().ZoomAtPoint(at.x, at.y, 1);
+    Canvas()->Update();
+    RunPendingEvents();
+    View().Pan(View().ClientToWorld({200, 200}), View().ClientToWorld({230, 190}));
+    Canvas()->Update();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    EXPECT_GE(Canvas()->GetKeptPictureShowCount(), kept + 2);
+    // Points of the rectangle's lower and left edges at the mapping now.
+    const std::vector<gePoint2> onEdges = {{300, 100}, {100, 200}, {420, 100}};
+    wxImage scaled;
+    {
+        utWorkingFlag working;
+        scaled = ScreenShot(Canvas(), "drawing_view_zoom_kept_picture.png");
+        EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    }
+    ASSERT_TRUE(scaled.IsOk());
+    for (const gePoint2& p : onEdges)
+        EXPECT_TRUE(DarkNear(scaled, View().WorldToClient(p))) << "kept picture at " << p.x << ", " << p.y;
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    const wxImage drawn = ScreenShot(Canvas(), "drawing_view_zoom_drawn.png");
+    ASSERT_TRUE(drawn.IsOk());
+    for (const gePoint2& p : onEdges)
+        EXPECT_TRUE(DarkNear(drawn, View().WorldToClient(p))) << "drawing at " << p.x << ", " << p.y;
+    // The drawing that followed is the one a paint at this mapping makes.
+    Canvas()->SetSlowSceneAfter(1e9);
+    View().Redraw(true);
+    RunPendingEvents();
+    const wxImage again = ScreenShot(Canvas(), "drawing_view_zoom_drawn_again.png");
+    EXPECT_EQ(ChangedDrawingRows(drawn, again, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
+}
+
 TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
 {
     View().OnMButtonDown(MK_MBUTTON, {100, 100});
