@@ -48,44 +48,42 @@ KNOWN_PDF_VIEWERS = {"evince", "okular", "atril", "xreader", "qpdfview", "mupdf"
                      "epdfview", "firefox-esr", "firefox", "chromium"}
 
 
-def without_pdf_viewers(home):
-    """The folders of PATH as one folder of links to their programs, the PDF viewers left out (the
-    first of a name wins, as on PATH), and the system's desktop entries the same way, without those
-    that show PDF files: what a machine with no PDF viewer has."""
-    bin_folder = os.path.join(home, "system-bin")
-    os.makedirs(bin_folder)
-    for folder in road.env.get("PATH", "/usr/bin:/bin").split(os.pathsep):
+def link_entries(folders, into, keep):
+    """Links in into to the entries of the folders for which keep(path) holds, the first folder's
+    entry of a name winning, as on PATH."""
+    for folder in folders:
         try:
-            names = os.listdir(folder)
+            names = sorted(os.listdir(folder))
         except OSError:
             continue
         for name in names:
-            link = os.path.join(bin_folder, name)
-            if name not in KNOWN_PDF_VIEWERS and not os.path.lexists(link):
-                os.symlink(os.path.join(folder, name), link)
+            path, link = os.path.join(folder, name), os.path.join(into, name)
+            if keep(path) and not os.path.lexists(link):
+                os.symlink(path, link)
+
+
+def shows_no_pdf(entry):
+    try:
+        with open(entry, errors="replace") as f:
+            return "application/pdf" not in f.read()
+    except OSError:
+        return False
+
+
+def without_pdf_viewers(home):
+    """The folders of PATH as one folder of links to their programs, the PDF viewers left out, and
+    the system's desktop entries the same way, without those that show PDF files: what a machine
+    with no PDF viewer has."""
+    bin_folder = os.path.join(home, "system-bin")
+    os.makedirs(bin_folder)
+    link_entries(road.env.get("PATH", "/usr/bin:/bin").split(os.pathsep), bin_folder,
+                 lambda path: os.path.basename(path) not in KNOWN_PDF_VIEWERS)
     share = os.path.join(home, "system-share")
     applications = os.path.join(share, "applications")
     os.makedirs(applications)
-    for folder in road.env.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(os.pathsep):
-        try:
-            names = os.listdir(folder)
-        except OSError:
-            continue
-        for name in names:
-            link = os.path.join(share, name)
-            if name != "applications" and not os.path.lexists(link):
-                os.symlink(os.path.join(folder, name), link)
-        for entry in os.listdir(os.path.join(folder, "applications")) if os.path.isdir(
-                os.path.join(folder, "applications")) else []:
-            path = os.path.join(folder, "applications", entry)
-            link = os.path.join(applications, entry)
-            try:
-                with open(path, errors="replace") as f:
-                    shows_pdf = "application/pdf" in f.read()
-            except OSError:
-                continue
-            if not shows_pdf and not os.path.lexists(link):
-                os.symlink(path, link)
+    data = road.env.get("XDG_DATA_DIRS", "/usr/local/share:/usr/share").split(os.pathsep)
+    link_entries(data, share, lambda path: os.path.basename(path) != "applications")
+    link_entries([os.path.join(folder, "applications") for folder in data], applications, shows_no_pdf)
     road.env["XDG_DATA_DIRS"] = share
     return bin_folder
 
