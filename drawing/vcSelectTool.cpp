@@ -697,8 +697,11 @@ bool vcSelectTool::SelectionHasText(vcCadView*, bool all, bool* multiLine) const
     return edits && edits->SelectionHasText(all, multiLine);
 }
 
-void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, gePoint2)
+void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned keyFlags, vcPixel, gePoint2)
 {
+    // The flips take the modifiers the key came with: by the time a busy window handles it, a quick
+    // Ctrl+H may be released, and the keyboard's state now would make it a plain flip.
+    const bool shift = (keyFlags & MK_SHIFT) != 0, control = (keyFlags & MK_CONTROL) != 0;
     vcViewHost* doc = GetViewHost();
     if (!doc)
         return;
@@ -738,16 +741,16 @@ void vcSelectTool::OnKeyDown(vcCadView* view, int key, int, unsigned, vcPixel, g
     // Flips about the selection's centre lines (Shift: the material's), with Ctrl a flipped copy.
     // Ctrl+V is the menus' Paste: the vertically flipped copies are Ctrl+B, the key beside V.
     case 'H':
-    case 'h': MirrorSelection(4, selection, vcIsKeyDown(VK_CONTROL), vcIsKeyDown(VK_SHIFT)); break;
+    case 'h': MirrorSelection(4, selection, control, shift); break;
     case 'V':
     case 'v':
-        if (!vcIsKeyDown(VK_CONTROL))
-            MirrorSelection(5, selection, false, vcIsKeyDown(VK_SHIFT));
+        if (!control)
+            MirrorSelection(5, selection, false, shift);
         break;
     case 'B':
     case 'b':
-        if (vcIsKeyDown(VK_CONTROL))
-            MirrorSelection(5, selection, true, vcIsKeyDown(VK_SHIFT));
+        if (control)
+            MirrorSelection(5, selection, true, shift);
         break;
     default: break;
     }

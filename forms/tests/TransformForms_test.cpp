@@ -392,6 +392,12 @@ TEST_F(TransformForms, SelectToolKeysMirrorAboutTheCentreLinesOrTheMaterial)
         if (!shape->IsSelected())
             doc->GetSelectionList().Add(shape, true, false);
     }
+
+    // The modifiers are the key's own: a Ctrl+H handled after Ctrl was let go is still a copy.
+    vcSetKeyStateSource([](int) { return false; });
+    EXPECT_TRUE(view.OnKeyDown('H', 1, MK_CONTROL));
+    vcSetKeyStateSource({});
+    EXPECT_EQ(Layer().GetObjectCount(), 2);
 }
 
 TEST_F(TransformForms, TheMoveFormLeavesTheHandlesToAFormTakingItsPlace)
