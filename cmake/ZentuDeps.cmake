@@ -10,6 +10,8 @@ pkg_check_modules(GSF REQUIRED IMPORTED_TARGET GLOBAL libgsf-1)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET GLOBAL uuid)
 # The main window is realised through GTK itself before it is shown (app/BramlexGuiApp.cpp).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# cairo itself for the 2D view's scene drawn in bands on worker threads (drawing/windows).
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET GLOBAL cairo)
 
 # zentu_deps_core: what every floor of the computing core links; each floor names the outside
 # libraries its own files use where the top CMakeLists declares it (zentu_floor ... LIBS), and the

@@ -118,21 +118,21 @@ void vcCadView::DrawKept(vcKeptPicture& kept, uint64_t content, const std::funct
     if (!m_canvas)
         return;
     const vcKeptPicture::Key key{m_originX, m_originY, m_scale, m_clientWidth, m_clientHeight, content};
-    vcCanvasLayer* layer = kept.Find(key);
-    if (!layer) {
-        std::unique_ptr<vcCanvasLayer> made = m_canvas->MakeLayer(m_clientWidth, m_clientHeight);
-        if (!made) {
-            draw();
-            return;
-        }
-        vcCanvas* surface = m_canvas;
-        SetCanvas(&made->BeginDrawing());
+    // A picture another kind of canvas made at this mapping (the screen's scene and a print) is
+    // made again for this one.
+    if (vcCanvasLayer* layer = kept.Find(key); layer && m_canvas->DrawLayer(*layer))
+        return;
+    std::unique_ptr<vcCanvasLayer> made = m_canvas->MakeLayer(m_clientWidth, m_clientHeight);
+    if (!made) {
         draw();
-        made->EndDrawing();
-        SetCanvas(surface);
-        layer = kept.Keep(key, std::move(made));
+        return;
     }
-    m_canvas->DrawLayer(*layer);
+    vcCanvas* surface = m_canvas;
+    SetCanvas(&made->BeginDrawing());
+    draw();
+    made->EndDrawing();
+    SetCanvas(surface);
+    m_canvas->DrawLayer(*kept.Keep(key, std::move(made)));
 }
 
 void vcCadView::SelectPen(uint32_t colour, bool dotted, bool force)

@@ -60,6 +60,7 @@ public:
     // A transparent picture of the surface's size in pixels; none where this canvas keeps none
     // (its drawing then goes straight onto the canvas).
     virtual std::unique_ptr<vcCanvasLayer> MakeLayer(int /*width*/, int /*height*/) { return nullptr; }
-    // Puts a picture this canvas made over what is drawn, its top-left corner at the surface's.
-    virtual void DrawLayer(vcCanvasLayer& /*layer*/) {}
+    // Puts a picture this canvas made over what is drawn, its top-left corner at the surface's;
+    // false (nothing drawn) for a picture another kind of canvas made.
+    virtual bool DrawLayer(vcCanvasLayer& /*layer*/) { return false; }
 };

@@ -92,14 +92,15 @@ std::unique_ptr<vcCanvasLayer> vcRecordingCanvas::MakeLayer(int width, int heigh
     return std::make_unique<RecordingLayer>();
 }
 
-void vcRecordingCanvas::DrawLayer(vcCanvasLayer& layer)
+bool vcRecordingCanvas::DrawLayer(vcCanvasLayer& layer)
 {
-    ++layersDrawn;
     auto* recorded = dynamic_cast<RecordingLayer*>(&layer);
     if (!recorded)
-        return;
+        return false;
+    ++layersDrawn;
     // The layer's own pens do not change this canvas's.
     for (const Op& op : recorded->canvas.ops)
         if (op.kind != Op::pen)
             ops.push_back(op);
+    return true;
 }

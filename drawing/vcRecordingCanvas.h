@@ -32,7 +32,7 @@ public:
     void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
     // A layer records on a canvas of its own; drawing it copies what it recorded here.
     std::unique_ptr<vcCanvasLayer> MakeLayer(int width, int height) override;
-    void DrawLayer(vcCanvasLayer& layer) override;
+    bool DrawLayer(vcCanvasLayer& layer) override;
     // Layers made, and layers drawn.
     int layersMade = 0;
     int layersDrawn = 0;

@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 
+#include "drawing/vcSceneList.h"
 #include "util/utImage.h"
 
 #include <wx/graphics.h>
@@ -129,40 +130,27 @@ void vcWxCanvas::DrawText(int x, int y, const std::wstring& text, uint32_t colou
 void vcWxCanvas::DrawPicture(const utImage& picture, const vcPixelRect& rect)
 {
     Flush();
-    if (!picture.IsValid() || rect.Width() <= 0 || rect.Height() <= 0)
-        return;
-    // Only the part inside the surface is sampled, so a deep zoom costs no more than the window.
     wxCoord surfaceWidth = 0, surfaceHeight = 0;
     m_dc.GetSize(&surfaceWidth, &surfaceHeight);
-    const int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
-    const int right = std::min(rect.right, static_cast<int>(surfaceWidth));
-    const int bottom = std::min(rect.bottom, static_cast<int>(surfaceHeight));
-    if (right <= left || bottom <= top)
+    vcScenePicture sampled;
+    vcPixel at;
+    if (!vcSamplePicture(picture, rect, surfaceWidth, surfaceHeight, sampled, at))
         return;
-    const int w = right - left, h = bottom - top;
-    wxImage image(w, h, false);
-    const bool transparent = picture.GetTransparentIndex() >= 0;
-    if (transparent)
+    const size_t count = sampled.pixels.size();
+    wxImage image(sampled.width, sampled.height, false);
+    if (!sampled.opaque)
         image.InitAlpha();
     unsigned char* rgb = image.GetData();
-    unsigned char* alpha = transparent ? image.GetAlpha() : nullptr;
-    const int pw = picture.GetWidth(), ph = picture.GetHeight();
-    for (int y = 0; y < h; ++y) {
-        // Screen rows run down, picture rows up.
-        const int64_t fromTop = int64_t(y + top - rect.top) * ph / rect.Height();
-        const int row = ph - 1 - static_cast<int>(fromTop);
-        for (int x = 0; x < w; ++x) {
-            const int column = static_cast<int>(int64_t(x + left - rect.left) * pw / rect.Width());
-            const uint32_t c = picture.GetPixelColour(column, row);
-            const size_t at = static_cast<size_t>(y) * w + x;
-            rgb[3 * at] = static_cast<unsigned char>(c);
-            rgb[3 * at + 1] = static_cast<unsigned char>(c >> 8);
-            rgb[3 * at + 2] = static_cast<unsigned char>(c >> 16);
-            if (alpha)
-                alpha[at] = picture.IsTransparent(column, row) ? 0 : 255;
-        }
+    unsigned char* alpha = sampled.opaque ? nullptr : image.GetAlpha();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = sampled.pixels[i];
+        rgb[3 * i] = static_cast<unsigned char>(c >> 16);
+        rgb[3 * i + 1] = static_cast<unsigned char>(c >> 8);
+        rgb[3 * i + 2] = static_cast<unsigned char>(c);
+        if (alpha)
+            alpha[i] = static_cast<unsigned char>(c >> 24);
     }
-    m_dc.DrawBitmap(wxBitmap(image), left, top, transparent);
+    m_dc.DrawBitmap(wxBitmap(image), at.x, at.y, !sampled.opaque);
 }
 
 namespace {
@@ -207,12 +195,13 @@ std::unique_ptr<vcCanvasLayer> vcWxCanvas::MakeLayer(int width, int height)
     return std::make_unique<WxCanvasLayer>(bitmap);
 }
 
-void vcWxCanvas::DrawLayer(vcCanvasLayer& layer)
+bool vcWxCanvas::DrawLayer(vcCanvasLayer& layer)
 {
     Flush();
     auto* picture = dynamic_cast<WxCanvasLayer*>(&layer);
     if (!picture)
-        return;
+        return false;
     picture->EndDrawing();
     m_dc.DrawBitmap(picture->GetBitmap(), 0, 0, true);
+    return true;
 }

@@ -27,7 +27,7 @@ public:
     void DrawPicture(const utImage& picture, const vcPixelRect& rect) override;
     // A 32-bit picture with its own alpha, cleared to transparent.
     std::unique_ptr<vcCanvasLayer> MakeLayer(int width, int height) override;
-    void DrawLayer(vcCanvasLayer& layer) override;
+    bool DrawLayer(vcCanvasLayer& layer) override;
 
 private:
     // Polylines of a solid pen wait in one path, stroked at once when the pen changes, anything
