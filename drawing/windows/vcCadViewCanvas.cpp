@@ -21,8 +21,6 @@
 #include "util/utAppServices.h"
 
 namespace {
-constexpr uint32_t noDocumentColour = 0xDCDCDC;
-
 // The keyboard as the tools read it outside events.
 bool DesktopKeyState(int virtualKey)
 {
@@ -67,6 +65,7 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
       m_core(*this)
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    InitScene();
     vcSetKeyStateSource(DesktopKeyState);
     m_core.GetOverlay().onChanged = [this] { OverlayChanged(); };
     Bind(wxEVT_PAINT, &vcCadViewCanvas::OnPaint, this);
@@ -112,8 +111,10 @@ vcCadViewCanvas::vcCadViewCanvas(wxWindow* parent, wxWindowID id)
 
 vcCadViewCanvas::~vcCadViewCanvas()
 {
-    // The window around may be gone already: nothing is told any more.
+    // The window around may be gone already: nothing is told any more, and no drawing on its way
+    // posts to this window.
     m_closing = true;
+    EndScene();
     m_afterWork.Stop();
     m_settle.Stop();
     onDocumentChanged = nullptr;
@@ -151,6 +152,8 @@ void vcCadViewCanvas::Core::ScrollWindow(int dx, int dy)
             to.Blit(dx, dy, scene.GetWidth(), scene.GetHeight(), &from, 0, 0);
         }
         scene = moved;
+        // A drawing on its way at the mapping before is stale.
+        m_window.CancelSceneJob();
         SceneMapping& shown = m_window.m_sceneMapping;
         if (shown.scale > 0.0) {
             shown.originX -= dx / shown.scale;
@@ -225,132 +228,6 @@ void vcCadViewCanvas::Core::BringToFront()
 {
     if (!m_window.m_closing && m_window.onBringToFront)
         m_window.onBringToFront();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Painting
-
-void vcCadViewCanvas::InvalidateScene(const wxRect& rect)
-{
-    const wxRect clipped = rect.Intersect(wxRect(GetClientSize()));
-    if (clipped.IsEmpty())
-        return;
-    m_sceneDirty.Union(clipped);
-    RefreshRect(clipped, false);
-}
-
-void vcCadViewCanvas::RenderScene()
-{
-    const wxSize size = GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
-        return;
-    if (!m_scene.IsOk() || m_scene.GetWidth() != size.x || m_scene.GetHeight() != size.y) {
-        m_scene = wxBitmap(size.x, size.y, 24);
-        m_sceneDirty = wxRegion(wxRect(size));
-    }
-    if (m_sceneDirty.IsEmpty())
-        return;
-    ++m_sceneRenders;
-    const auto started = std::chrono::steady_clock::now();
-    wxMemoryDC dc(m_scene);
-    dc.SetDeviceClippingRegion(m_sceneDirty);
-    {
-        vcWxCanvas canvas(dc);
-        if (m_core.GetDocument())
-            m_core.OnDraw(canvas);
-        else
-            canvas.FillRect({0, 0, size.x, size.y}, noDocumentColour);
-    }
-    dc.DestroyClippingRegion();
-    dc.SelectObject(wxNullBitmap);
-    m_sceneDirty.Clear();
-    m_sceneMapping = CurrentMapping();
-    m_sceneSlow = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= m_sceneSlowAfter;
-    m_idleSinceRender = false;
-}
-
-void vcCadViewCanvas::OnPaint(wxPaintEvent&)
-{
-    wxPaintDC dc(this);
-    // While the program works the window shows the picture it has: what changed meanwhile is
-    // drawn once, when the work is over, so a long step's bar is never held up by the drawing.
-    if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize()) {
-        if (!m_afterWork.IsRunning())
-            m_afterWork.Start(100);
-    } else if (!m_sceneDirty.IsEmpty() && (m_sceneSlow || m_sceneRenders == 0) && !m_idleSinceRender) {
-        // A paint alone (after a timer, or the desktop's expose) does not make the loop send an
-        // idle event again: ask for one, or the scene would wait for the next mouse move.
-        m_renderWhenIdle = true;
-        wxWakeUpIdle();
-    } else {
-        RenderScene();
-    }
-    if (!m_scene.IsOk()) {
-        dc.Clear();
-    } else if (ShowScene(dc) && m_renderWhenIdle) {
-        // Only a new mapping puts the drawing off again (paints of the overlay do not).
-        m_renderWhenIdle = false;
-        const SceneMapping now = CurrentMapping();
-        if (!m_settle.IsRunning() || !(now == m_settleMapping)) {
-            m_settleMapping = now;
-            m_settle.StartOnce(m_settleMs);
-        }
-    }
-    vcWxCanvas canvas(dc);
-    m_core.GetOverlay().Paint(canvas);
-    if (onPainted)
-        onPainted();
-}
-
-vcCadViewCanvas::SceneMapping vcCadViewCanvas::CurrentMapping() const
-{
-    const gePoint2 origin = m_core.GetOrigin();
-    return {origin.x, origin.y, m_core.GetScale(), m_core.GetClientHeight()};
-}
-
-bool vcCadViewCanvas::ShowScene(wxDC& dc)
-{
-    const SceneMapping now = CurrentMapping();
-    const SceneMapping& was = m_sceneMapping;
-    if (now == was || was.scale <= 0.0 || now.scale <= 0.0) {
-        dc.DrawBitmap(m_scene, 0, 0, false);
-        return false;
-    }
-    // A zoom or a pan whose drawing waits: the last picture, moved and scaled to where its
-    // pixels are at the new mapping, shows at once. A world point at column x of the picture is at
-    // x * k + (x0 - x1) * s1 now; rows count from the bottom, so the same holds upwards from it.
-    ++m_keptPictureShows;
-    const wxSize client = GetClientSize();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxColour(vcCadView::surroundColour & 0xFF, (vcCadView::surroundColour >> 8) & 0xFF,
-                                 (vcCadView::surroundColour >> 16) & 0xFF)));
-    dc.DrawRectangle(wxRect(client));
-    const double k = now.scale / was.scale;
-    const double left = (was.originX - now.originX) * now.scale;
-    const double bottom = (was.originY - now.originY) * now.scale;  // rows above the bottom row
-    const double width = m_scene.GetWidth() * k;
-    const double height = m_scene.GetHeight() * k;
-    const double top = (now.height - 1) - bottom - (was.height - 1) * k;
-    // Only the part of the picture inside the window is scaled, so a deep zoom scales a few pixels.
-    const double l = std::max(left, 0.0);
-    const double t = std::max(top, 0.0);
-    const double r = std::min(left + width, double(client.x));
-    const double b = std::min(top + height, double(client.y));
-    if (r - l < 1.0 || b - t < 1.0)
-        return true;
-    const int sx = std::clamp(int(std::floor((l - left) / k)), 0, m_scene.GetWidth() - 1);
-    const int sy = std::clamp(int(std::floor((t - top) / k)), 0, m_scene.GetHeight() - 1);
-    const int sr = std::clamp(int(std::ceil((r - left) / k)), sx + 1, m_scene.GetWidth());
-    const int sb = std::clamp(int(std::ceil((b - top) / k)), sy + 1, m_scene.GetHeight());
-    const int dl = int(std::lround(left + sx * k));
-    const int dt = int(std::lround(top + sy * k));
-    const int dr = int(std::lround(left + sr * k));
-    const int db = int(std::lround(top + sb * k));
-    if (dr <= dl || db <= dt)
-        return true;
-    wxMemoryDC from(m_scene);
-    dc.StretchBlit(dl, dt, dr - dl, db - dt, &from, sx, sy, sr - sx, sb - sy);
-    return true;
 }
 
 void vcCadViewCanvas::OverlayChanged()

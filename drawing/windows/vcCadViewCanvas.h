@@ -10,10 +10,18 @@
 #include <wx/timer.h>
 #include <wx/window.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "drawing/vcCadView.h"
+
+class vcSceneList;
+class vcWxSceneText;
+struct vcScenePicture;
 
 class vcCadViewCanvas : public wxWindow {
 public:
@@ -30,8 +38,16 @@ public:
 
     // How many times the scene was drawn into the cached bitmap (for tests and the benchmark).
     int GetSceneRenderCount() const { return m_sceneRenders; }
-    // Draws what is invalid of the scene into the cached bitmap now (what painting does first).
+    // Draws what is invalid of the scene into the cached bitmap now (what painting does first, or
+    // has worker threads do for a slow or big scene).
     void RenderScene();
+    // Whether a drawing of the scene is on its way from worker threads.
+    bool IsSceneDrawingAway() const;
+    // How many drawings on their way were dropped as stale (a newer mapping, size or document).
+    int GetDroppedSceneDrawingCount() const { return m_sceneJobsDropped; }
+    // Called on a drawing's thread before it draws, with its cancel flag (tests hold a drawing
+    // on its way with it).
+    void SetSceneDrawingHold(std::function<void(const std::atomic<bool>& cancel)> hold) { m_sceneHold = std::move(hold); }
     // How long a drawing of the scene takes for the next ones to wait until the window is idle
     // (0.1 s unless set; tests set 0).
     void SetSlowSceneAfter(double seconds) { m_sceneSlowAfter = seconds; }
@@ -85,6 +101,19 @@ private:
     void OnScroll(wxScrollWinEvent& event);
     void OverlayChanged();
     void InvalidateScene(const wxRect& rect);
+    // The scene's drawing (vcCadViewCanvasScene.cpp): the invalid part recorded now and drawn into
+    // the bitmap now, or, when mayGoAway and the scene is slow or big, on worker threads.
+    struct SceneJob;
+    struct SceneMailbox;
+    void InitScene();
+    void EndScene();
+    void DrawScene(bool mayGoAway);
+    void CancelSceneJob();
+    void OnSceneJobDone(wxThreadEvent& event);
+    std::shared_ptr<vcSceneList> RecordScene(const wxSize& size);
+    // The bitmap's rows from top into pixels, and pixels (rows from top) into the region of it.
+    void ReadScene(vcScenePicture& pixels, int top);
+    void WriteScene(vcScenePicture& pixels, int top, const wxRegion& region);
     // Puts the scene's picture on the paint: as it is at the mapping it was drawn at, or moved and
     // scaled to the view's mapping now (the parts it does not cover in the surround's colour);
     // true for the latter.
@@ -111,6 +140,15 @@ private:
     // view through sizes and mappings in a row of events, and only the last one is drawn.
     double m_sceneSlowAfter = 0.1;
     bool m_sceneSlow = false;
+    // Drawings on worker threads: the one whose picture is awaited (none when none is), and those
+    // dropped whose threads have not ended yet.
+    std::unique_ptr<vcWxSceneText> m_sceneText;
+    std::vector<std::unique_ptr<SceneJob>> m_sceneJobs;
+    SceneJob* m_sceneJob = nullptr;
+    int m_sceneJobsDropped = 0;
+    std::function<void(const std::atomic<bool>&)> m_sceneHold;
+    std::shared_ptr<SceneMailbox> m_mailbox;
+    const int m_sceneDoneId = wxWindow::NewControlId();
     bool m_renderWhenIdle = false;
     // While a moved and scaled picture stands in for a slow drawing, the drawing waits until the
     // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is

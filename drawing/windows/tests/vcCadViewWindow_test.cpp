@@ -13,7 +13,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
 #include <cstring>
 #include <map>
 
@@ -429,6 +431,71 @@ TEST_F(ViewWindowTest, AZoomOfASlowSceneShowsTheLastPictureScaledUntilTheDrawing
     RunPendingEvents();
     const wxImage again = ScreenShot(Canvas(), "drawing_view_zoom_drawn_again.png");
     EXPECT_EQ(ChangedDrawingRows(drawn, again, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
+}
+
+// A slow scene is drawn on worker threads while the window goes on; the picture lands when they
+// are done. A zoom meanwhile drops the drawing at the old mapping: only the drawing at the new one
+// lands, and it is the picture a drawing on the window's thread makes.
+TEST_F(ViewWindowTest, ASlowSceneIsDrawnAwayAndAZoomMeanwhileDropsTheStaleDrawing)
+{
+    doc->GetLayers().GetActiveLayer()->AddObject(Rectangle(100, 100, 500, 300), false);
+    View().Redraw(true);
+    RunPendingEvents();
+    std::atomic<bool> open{false};
+    Canvas()->SetSceneDrawingHold([&open](const std::atomic<bool>& cancel) {
+        while (!open.load() && !cancel.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    Canvas()->SetSlowSceneAfter(0.0);
+    Canvas()->SetSettleAfterZoom(0);
+    View().Redraw(true);
+    RunPendingEvents();
+    const int renders = Canvas()->GetSceneRenderCount();
+    const int dropped = Canvas()->GetDroppedSceneDrawingCount();
+    View().Redraw(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->IsSceneDrawingAway(); }));
+    // The window answers while the drawing is away.
+    const vcPixel at = View().WorldToClient({150, 150});
+    View().ZoomAtPoint(at.x, at.y, 1);
+    EXPECT_FALSE(Canvas()->IsSceneDrawingAway());
+    EXPECT_EQ(Canvas()->GetDroppedSceneDrawingCount(), dropped + 1);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->IsSceneDrawingAway(); }));
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders);
+    open.store(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders; }));
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    EXPECT_FALSE(Canvas()->IsSceneDrawingAway());
+    const wxImage away = ScreenShot(Canvas(), "drawing_view_drawn_away.png");
+    Canvas()->SetSlowSceneAfter(1e9);
+    View().Redraw(true);
+    RunPendingEvents();
+    ASSERT_EQ(Canvas()->GetSceneRenderCount(), renders + 2);
+    const wxImage here = ScreenShot(Canvas(), "drawing_view_drawn_here.png");
+    ASSERT_TRUE(away.IsOk() && here.IsOk());
+    EXPECT_EQ(ChangedDrawingRows(away, here, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
+}
+
+// A window closed while its drawing is away waits for the drawing to stop and hears nothing of it.
+TEST(vcCadViewCanvas, AWindowClosedWhileItsDrawingIsAwayEndsCleanly)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "away");
+    auto* canvas = new vcCadViewCanvas(frame);
+    std::atomic<bool> started{false};
+    canvas->SetSceneDrawingHold([&started](const std::atomic<bool>& cancel) {
+        started.store(true);
+        while (!cancel.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    canvas->SetSlowSceneAfter(0.0);
+    frame->SetClientSize(300, 200);
+    frame->Show();
+    ASSERT_TRUE(RunEventsUntil([&] { return canvas->GetSceneRenderCount() > 0; }));
+    canvas->GetView().Redraw(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return canvas->IsSceneDrawingAway() && started.load(); }));
+    frame->Destroy();
+    RunPendingEvents();
+    RunPendingEvents();
 }
 
 TEST_F(ViewWindowTest, ALostCaptureEndsAPan)

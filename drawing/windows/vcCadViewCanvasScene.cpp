@@ -1,0 +1,366 @@
+// The view window's scene: recorded on the window's thread, drawn into pixels by vcSceneRaster,
+// kept in a bitmap, shown. A drawing that is slow, or the first of a big job, is drawn on worker
+// threads while the window goes on showing its last picture; what they drew is posted back and
+// put into the bitmap unless a newer mapping, size or document made it stale first.
+#include "drawing/windows/vcCadViewCanvas.h"
+
+#include <cairo.h>
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "drawing/vcDrawingHost.h"
+#include "drawing/vcSceneList.h"
+#include "drawing/windows/vcSceneRaster.h"
+#include "drawing/windows/vcWxCanvas.h"
+#include "drawing/windows/vcWxSceneText.h"
+#include "util/utAppServices.h"
+#include "util/utThreadPool.h"
+
+namespace {
+constexpr uint32_t noDocumentColour = 0xDCDCDC;
+// A recording of more points than this is drawn away from the window's thread even when it is
+// the first (a job just opened): its drawing takes a good part of a second.
+constexpr size_t bigScenePoints = 100000;
+
+// A colour (0x00BBGGRR) as cairo's RGB24 holds it.
+uint32_t Rgb24(uint32_t colour)
+{
+    return (colour & 0xFF) << 16 | (colour & 0xFF00) | (colour >> 16 & 0xFF);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The cairo surface of a bitmap held by a memory context (the toolkit draws it with cairo).
+cairo_surface_t* TargetOf(wxMemoryDC& dc)
+{
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    return cr ? cairo_get_target(cr) : nullptr;
+}
+
+cairo_surface_t* SurfaceOver(vcScenePicture& pixels)
+{
+    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.pixels.data()),
+                                               CAIRO_FORMAT_RGB24, pixels.width, pixels.height, pixels.width * 4);
+}
+}  // namespace
+
+// A drawing on worker threads: what it draws, where, and what came of it. The window owns it;
+// its thread touches only the scene, the pixels and the flags.
+struct vcCadViewCanvas::SceneJob {
+    std::shared_ptr<vcSceneList> scene;
+    vcScenePicture pixels;  // rows top to bottom, over what the bitmap showed there
+    int top = 0, bottom = 0;
+    wxRegion region;  // what of the bitmap it renews
+    SceneMapping mapping;
+    wxSize size;
+    double recordSeconds = 0.0;
+    double rasterSeconds = 0.0;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> done{false};
+    bool drawn = false;
+    std::thread thread;
+};
+
+// How a drawing's thread tells the window it ended: never once the window is going.
+struct vcCadViewCanvas::SceneMailbox {
+    std::mutex lock;
+    wxEvtHandler* window = nullptr;
+    void Post(int id)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (window)
+            wxQueueEvent(window, new wxThreadEvent(wxEVT_THREAD, id));
+    }
+};
+
+void vcCadViewCanvas::InitScene()
+{
+    m_sceneText = std::make_unique<vcWxSceneText>();
+    m_mailbox = std::make_shared<SceneMailbox>();
+    m_mailbox->window = this;
+    Bind(wxEVT_THREAD, &vcCadViewCanvas::OnSceneJobDone, this, m_sceneDoneId);
+}
+
+void vcCadViewCanvas::EndScene()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_mailbox->lock);
+        m_mailbox->window = nullptr;
+    }
+    m_sceneJob = nullptr;
+    for (const auto& job : m_sceneJobs)
+        job->cancel.store(true);
+    for (const auto& job : m_sceneJobs)
+        if (job->thread.joinable())
+            job->thread.join();
+    m_sceneJobs.clear();
+}
+
+bool vcCadViewCanvas::IsSceneDrawingAway() const
+{
+    return m_sceneJob != nullptr;
+}
+
+void vcCadViewCanvas::CancelSceneJob()
+{
+    if (!m_sceneJob)
+        return;
+    m_sceneJob->cancel.store(true);
+    m_sceneJob = nullptr;
+    ++m_sceneJobsDropped;
+    m_sceneDirty.Union(wxRect(GetClientSize()));
+}
+
+void vcCadViewCanvas::InvalidateScene(const wxRect& rect)
+{
+    const wxRect client(GetClientSize());
+    const wxRect clipped = rect.Intersect(client);
+    if (clipped.IsEmpty())
+        return;
+    // A drawing on its way at another mapping or size, or of a document changed as a whole, is
+    // stale: it is dropped, and the window draws again.
+    if (m_sceneJob && (m_sceneJob->size != client.GetSize() || !(m_sceneJob->mapping == CurrentMapping()) ||
+                       clipped == client))
+        CancelSceneJob();
+    m_sceneDirty.Union(clipped);
+    RefreshRect(clipped, false);
+}
+
+std::shared_ptr<vcSceneList> vcCadViewCanvas::RecordScene(const wxSize& size)
+{
+    auto scene = std::make_shared<vcSceneList>(size.x, size.y, m_sceneText.get());
+    if (m_core.GetDocument())
+        m_core.OnDraw(*scene);
+    else
+        scene->FillRect({0, 0, size.x, size.y}, noDocumentColour);
+    return scene;
+}
+
+void vcCadViewCanvas::ReadScene(vcScenePicture& pixels, int top)
+{
+    if (!m_scene.IsOk() || m_scene.GetWidth() != pixels.width || m_scene.GetHeight() < top + pixels.height) {
+        // A new size: nothing beneath yet.
+        std::fill(pixels.pixels.begin(), pixels.pixels.end(), 0xFF000000u | Rgb24(vcCadView::surroundColour));
+        return;
+    }
+    wxMemoryDC dc(m_scene);
+    cairo_surface_t* target = TargetOf(dc);
+    if (!target)
+        return;
+    cairo_surface_t* surface = SurfaceOver(pixels);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, target, 0, -top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    cairo_surface_destroy(surface);
+}
+
+void vcCadViewCanvas::WriteScene(vcScenePicture& pixels, int top, const wxRegion& region)
+{
+    const wxSize size = GetClientSize();
+    if (!m_scene.IsOk() || m_scene.GetSize() != size)
+        m_scene = wxBitmap(size.x, size.y, 24);
+    wxMemoryDC dc(m_scene);
+    cairo_surface_t* target = TargetOf(dc);
+    if (!target)
+        return;
+    cairo_surface_t* surface = SurfaceOver(pixels);
+    cairo_t* cr = cairo_create(target);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, top);
+    for (wxRegionIterator it(region); it; ++it)
+        cairo_rectangle(cr, it.GetX(), it.GetY(), it.GetW(), it.GetH());
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(target);
+    cairo_surface_destroy(surface);
+}
+
+void vcCadViewCanvas::RenderScene()
+{
+    // What would come from the workers is drawn now.
+    CancelSceneJob();
+    DrawScene(false);
+}
+
+void vcCadViewCanvas::DrawScene(bool mayGoAway)
+{
+    const wxSize size = GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return;
+    if (!m_scene.IsOk() || m_scene.GetSize() != size)
+        m_sceneDirty = wxRegion(wxRect(size));
+    if (m_sceneDirty.IsEmpty())
+        return;
+    const auto started = std::chrono::steady_clock::now();
+    const wxRect box = m_sceneDirty.GetBox().Intersect(wxRect(size));
+    if (box.IsEmpty()) {
+        m_sceneDirty.Clear();
+        return;
+    }
+    auto job = std::make_unique<SceneJob>();
+    job->scene = RecordScene(size);
+    job->top = box.GetTop();
+    job->bottom = box.GetBottom() + 1;
+    job->pixels.width = size.x;
+    job->pixels.height = job->bottom - job->top;
+    job->pixels.pixels.assign(static_cast<size_t>(size.x) * job->pixels.height, 0xFF000000u);
+    ReadScene(job->pixels, job->top);
+    job->region = m_sceneDirty;
+    job->mapping = CurrentMapping();
+    job->size = size;
+    m_sceneDirty.Clear();
+    m_idleSinceRender = false;
+    if (mayGoAway && (m_sceneSlow || job->scene->GetPointCount() > bigScenePoints)) {
+        job->recordSeconds = SecondsSince(started);
+        SceneJob* away = job.get();
+        m_sceneJob = away;
+        m_sceneJobs.push_back(std::move(job));
+        away->thread = std::thread([away, mailbox = m_mailbox, id = m_sceneDoneId, hold = m_sceneHold] {
+            if (hold)
+                hold(away->cancel);
+            const auto began = std::chrono::steady_clock::now();
+            away->drawn = vcSceneRaster::Draw(*away->scene, away->top, away->bottom, away->pixels,
+                                              utThreadPool::Shared(), &away->cancel);
+            away->rasterSeconds = SecondsSince(began);
+            away->done.store(true);
+            mailbox->Post(id);
+        });
+        return;
+    }
+    vcSceneRaster::Draw(*job->scene, job->top, job->bottom, job->pixels, utThreadPool::Shared());
+    WriteScene(job->pixels, job->top, job->region);
+    ++m_sceneRenders;
+    m_sceneMapping = job->mapping;
+    m_sceneSlow = SecondsSince(started) >= m_sceneSlowAfter;
+}
+
+void vcCadViewCanvas::OnSceneJobDone(wxThreadEvent&)
+{
+    for (auto it = m_sceneJobs.begin(); it != m_sceneJobs.end();) {
+        SceneJob& job = **it;
+        if (!job.done.load()) {
+            ++it;
+            continue;
+        }
+        job.thread.join();
+        if (&job == m_sceneJob) {
+            m_sceneJob = nullptr;
+            if (job.drawn && job.size == GetClientSize() && job.mapping == CurrentMapping()) {
+                WriteScene(job.pixels, job.top, job.region);
+                ++m_sceneRenders;
+                m_sceneMapping = job.mapping;
+                m_sceneSlow = job.recordSeconds + job.rasterSeconds >= m_sceneSlowAfter;
+                m_idleSinceRender = false;
+            } else {
+                m_sceneDirty.Union(wxRect(GetClientSize()));
+            }
+            Refresh(false);
+        }
+        it = m_sceneJobs.erase(it);
+    }
+}
+
+void vcCadViewCanvas::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (m_sceneJob) {
+        // A drawing is on its way: the window shows what it has meanwhile.
+    } else if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize()) {
+        // While the program works the window shows the picture it has: what changed meanwhile is
+        // drawn once, when the work is over, so a long step's bar is never held up by the drawing.
+        if (!m_afterWork.IsRunning())
+            m_afterWork.Start(100);
+    } else if (!m_sceneDirty.IsEmpty() && (m_sceneSlow || m_sceneRenders == 0) && !m_idleSinceRender) {
+        // A paint alone (after a timer, or the desktop's expose) does not make the loop send an
+        // idle event again: ask for one, or the scene would wait for the next mouse move.
+        m_renderWhenIdle = true;
+        wxWakeUpIdle();
+    } else {
+        DrawScene(true);
+    }
+    if (!m_scene.IsOk()) {
+        dc.Clear();
+    } else if (ShowScene(dc) && m_renderWhenIdle) {
+        // Only a new mapping puts the drawing off again (paints of the overlay do not).
+        m_renderWhenIdle = false;
+        const SceneMapping now = CurrentMapping();
+        if (!m_settle.IsRunning() || !(now == m_settleMapping)) {
+            m_settleMapping = now;
+            m_settle.StartOnce(m_settleMs);
+        }
+    }
+    vcWxCanvas canvas(dc);
+    m_core.GetOverlay().Paint(canvas);
+    if (onPainted)
+        onPainted();
+}
+
+vcCadViewCanvas::SceneMapping vcCadViewCanvas::CurrentMapping() const
+{
+    const gePoint2 origin = m_core.GetOrigin();
+    return {origin.x, origin.y, m_core.GetScale(), m_core.GetClientHeight()};
+}
+
+bool vcCadViewCanvas::ShowScene(wxDC& dc)
+{
+    const SceneMapping now = CurrentMapping();
+    const SceneMapping& was = m_sceneMapping;
+    const wxSize client = GetClientSize();
+    const wxColour surround = vcWxCanvas::Colour(vcCadView::surroundColour);
+    if (now == was || was.scale <= 0.0 || now.scale <= 0.0) {
+        if (m_scene.GetSize() != client) {
+            // A new size whose drawing is on its way: the surround beside the last picture.
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(surround));
+            dc.DrawRectangle(wxRect(client));
+        }
+        dc.DrawBitmap(m_scene, 0, 0, false);
+        return false;
+    }
+    // A zoom or a pan whose drawing waits: the last picture, moved and scaled to where its
+    // pixels are at the new mapping, shows at once. A world point at column x of the picture is at
+    // x * k + (x0 - x1) * s1 now; rows count from the bottom, so the same holds upwards from it.
+    ++m_keptPictureShows;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(surround));
+    dc.DrawRectangle(wxRect(client));
+    const double k = now.scale / was.scale;
+    const double left = (was.originX - now.originX) * now.scale;
+    const double bottom = (was.originY - now.originY) * now.scale;  // rows above the bottom row
+    const double width = m_scene.GetWidth() * k;
+    const double height = m_scene.GetHeight() * k;
+    const double top = (now.height - 1) - bottom - (was.height - 1) * k;
+    // Only the part of the picture inside the window is scaled, so a deep zoom scales a few pixels.
+    const double l = std::max(left, 0.0);
+    const double t = std::max(top, 0.0);
+    const double r = std::min(left + width, double(client.x));
+    const double b = std::min(top + height, double(client.y));
+    if (r - l < 1.0 || b - t < 1.0)
+        return true;
+    const int sx = std::clamp(int(std::floor((l - left) / k)), 0, m_scene.GetWidth() - 1);
+    const int sy = std::clamp(int(std::floor((t - top) / k)), 0, m_scene.GetHeight() - 1);
+    const int sr = std::clamp(int(std::ceil((r - left) / k)), sx + 1, m_scene.GetWidth());
+    const int sb = std::clamp(int(std::ceil((b - top) / k)), sy + 1, m_scene.GetHeight());
+    const int dl = int(std::lround(left + sx * k));
+    const int dt = int(std::lround(top + sy * k));
+    const int dr = int(std::lround(left + sr * k));
+    const int db = int(std::lround(top + sb * k));
+    if (dr <= dl || db <= dt)
+        return true;
+    wxMemoryDC from(m_scene);
+    dc.StretchBlit(dl, dt, dr - dl, db - dt, &from, sx, sy, sr - sx, sb - sy);
+    return true;
+}
