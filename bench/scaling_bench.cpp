@@ -12,7 +12,8 @@
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
 // commands make. "ringpocket" is the rings' drawing with a pocket of the 1 mm end mill in every
 // ring, then one full paint of the 3D view and of the 2D view off screen, a paint again and three
-// zoom steps in each, painted (TimePaints: the views' own work, without the rasteriser's).
+// zoom steps in each, painted (TimePaints: the views' own work), and the 2D view's scene recorded
+// and drawn into pixels in bands on one thread and on all (the rasteriser's part of its paint).
 //
 // Select all, taking half out and save G-code run several times each, their set-up made again
 // untimed before every run, and print the median run (see TimedMedian); the other steps run once.
@@ -78,6 +79,8 @@
 #include "drawing/vcObjectWalk.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCanvas.h"
+#include "drawing/vcSceneList.h"
+#include "drawing/windows/vcSceneRaster.h"
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dLineBatch.h"
 #include "geometry/b3dRecordingRenderer.h"
@@ -122,7 +125,8 @@ using fixed_path_saver::SaveTo;
 constexpr double kBoardWidth = 3000, kBoardHeight = 2000, kBoardDepth = 18;
 const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packed", "ringpocket", "scaled"};
 const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
-                              "paint 3D", "paint 3D again", "zoom 3D", "paint 2D", "zoom 2D",
+                              "paint 3D", "paint 3D again", "zoom 3D", "paint 2D", "zoom 2D", "record 2D",
+                              "raster 2D, 1 thread", "raster 2D, all threads",
                               "save job", "reopen", "save G-code"};
 
 // The process's resident memory now, and its peak so far, in megabytes.
@@ -717,6 +721,32 @@ bool TimePaints(BramlexCadDoc& doc)
         return canvas.lines > 0;
     });
     std::printf("PAINT2D %zu|%zu\n", canvas.lines, canvas.points);
+    // The rasteriser's part of the paint: the scene recorded as the window records it and drawn
+    // into pixels in bands, on one thread and on all the bench's worker threads, each time from
+    // nothing (the preview's kept layer forgets the pixels the drawing before gave it).
+    std::shared_ptr<vcSceneList> scene;
+    ok = ok && Timed("record 2D", [&] {
+        scene = std::make_shared<vcSceneList>(kWidth, kHeight, nullptr);
+        view2d.OnDraw(*scene);
+        return !scene->GetItems().empty();
+    });
+    const int allThreads = utThreadPool::Shared().ThreadCount();
+    for (const int threads : {1, allThreads}) {
+        if (!ok || !scene)
+            break;
+        for (const vcSceneList::Item& item : scene->GetItems())
+            if (item.kind == vcSceneList::Kind::layer)
+                scene->GetLayer(item).SetPixels(nullptr);
+        utThreadPool pool(threads);
+        vcScenePicture pixels;
+        pixels.width = kWidth;
+        pixels.height = kHeight;
+        pixels.pixels.assign(static_cast<size_t>(kWidth) * kHeight, 0xFF000000u);
+        const std::string step = threads == 1 ? "raster 2D, 1 thread" : "raster 2D, all threads";
+        ok = Timed(step.c_str(), [&] { return vcSceneRaster::Draw(*scene, 0, kHeight, pixels, pool); });
+    }
+    if (scene)
+        std::printf("SCENE2D %zu|%zu|%d\n", scene->GetItems().size(), scene->GetPointCount(), allThreads);
     ok = ok && Timed("zoom 2D", [&] {
         for (int step = 0; step < 3; ++step) {
             view2d.ZoomAtPoint(kWidth / 2, kHeight / 2, 1);

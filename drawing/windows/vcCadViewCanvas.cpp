@@ -219,6 +219,8 @@ void vcCadViewCanvas::Core::OnDocumentChanged()
 {
     if (m_window.m_closing)
         return;
+    // A drawing on its way shows the document before.
+    m_window.CancelSceneJob();
     Invalidate(true);
     if (m_window.onDocumentChanged)
         m_window.onDocumentChanged();

@@ -114,6 +114,9 @@ private:
     // The bitmap's rows from top into pixels, and pixels (rows from top) into the region of it.
     void ReadScene(vcScenePicture& pixels, int top);
     void WriteScene(vcScenePicture& pixels, int top, const wxRegion& region);
+    // Copies between the bitmap and pixels with cairo: into the region of the bitmap, or (none)
+    // out of the bitmap's rows.
+    void CopyScene(vcScenePicture& pixels, int top, const wxRegion* into);
     // Puts the scene's picture on the paint: as it is at the mapping it was drawn at, or moved and
     // scaled to the view's mapping now (the parts it does not cover in the surround's colour);
     // true for the latter.

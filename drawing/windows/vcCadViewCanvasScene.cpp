@@ -38,20 +38,6 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-// The cairo surface of a bitmap held by a memory context (the toolkit draws it with cairo).
-cairo_surface_t* TargetOf(wxMemoryDC& dc)
-{
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    auto* cr = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
-    return cr ? cairo_get_target(cr) : nullptr;
-}
-
-cairo_surface_t* SurfaceOver(vcScenePicture& pixels)
-{
-    return cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.pixels.data()),
-                                               CAIRO_FORMAT_RGB24, pixels.width, pixels.height, pixels.width * 4);
-}
 }  // namespace
 
 // A drawing on worker threads: what it draws, where, and what came of it. The window owns it;
@@ -127,10 +113,10 @@ void vcCadViewCanvas::InvalidateScene(const wxRect& rect)
     const wxRect clipped = rect.Intersect(client);
     if (clipped.IsEmpty())
         return;
-    // A drawing on its way at another mapping or size, or of a document changed as a whole, is
-    // stale: it is dropped, and the window draws again.
-    if (m_sceneJob && (m_sceneJob->size != client.GetSize() || !(m_sceneJob->mapping == CurrentMapping()) ||
-                       clipped == client))
+    // A drawing on its way at another mapping or size is stale: it is dropped, and the window
+    // draws again. One at this mapping still lands, and what changed since is drawn after it: a
+    // drawing dropped at every change would never land while changes come faster than it.
+    if (m_sceneJob && (m_sceneJob->size != client.GetSize() || !(m_sceneJob->mapping == CurrentMapping())))
         CancelSceneJob();
     m_sceneDirty.Union(clipped);
     RefreshRect(clipped, false);
@@ -153,18 +139,7 @@ void vcCadViewCanvas::ReadScene(vcScenePicture& pixels, int top)
         std::fill(pixels.pixels.begin(), pixels.pixels.end(), 0xFF000000u | Rgb24(vcCadView::surroundColour));
         return;
     }
-    wxMemoryDC dc(m_scene);
-    cairo_surface_t* target = TargetOf(dc);
-    if (!target)
-        return;
-    cairo_surface_t* surface = SurfaceOver(pixels);
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, target, 0, -top);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
+    CopyScene(pixels, top, nullptr);
 }
 
 void vcCadViewCanvas::WriteScene(vcScenePicture& pixels, int top, const wxRegion& region)
@@ -172,20 +147,34 @@ void vcCadViewCanvas::WriteScene(vcScenePicture& pixels, int top, const wxRegion
     const wxSize size = GetClientSize();
     if (!m_scene.IsOk() || m_scene.GetSize() != size)
         m_scene = wxBitmap(size.x, size.y, 24);
+    CopyScene(pixels, top, &region);
+}
+
+void vcCadViewCanvas::CopyScene(vcScenePicture& pixels, int top, const wxRegion* into)
+{
     wxMemoryDC dc(m_scene);
-    cairo_surface_t* target = TargetOf(dc);
-    if (!target)
+    wxGraphicsContext* gc = dc.GetGraphicsContext();
+    auto* native = gc ? static_cast<cairo_t*>(gc->GetNativeContext()) : nullptr;
+    if (!native)
         return;
-    cairo_surface_t* surface = SurfaceOver(pixels);
-    cairo_t* cr = cairo_create(target);
+    cairo_surface_t* bitmap = cairo_get_target(native);
+    cairo_surface_t* rows = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.pixels.data()), CAIRO_FORMAT_RGB24, pixels.width, pixels.height,
+        pixels.width * 4);
+    cairo_t* cr = cairo_create(into ? bitmap : rows);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, top);
-    for (wxRegionIterator it(region); it; ++it)
-        cairo_rectangle(cr, it.GetX(), it.GetY(), it.GetW(), it.GetH());
-    cairo_fill(cr);
+    if (into) {
+        cairo_set_source_surface(cr, rows, 0, top);
+        for (wxRegionIterator it(*into); it; ++it)
+            cairo_rectangle(cr, it.GetX(), it.GetY(), it.GetW(), it.GetH());
+        cairo_fill(cr);
+    } else {
+        cairo_set_source_surface(cr, bitmap, 0, -top);
+        cairo_paint(cr);
+    }
     cairo_destroy(cr);
-    cairo_surface_flush(target);
-    cairo_surface_destroy(surface);
+    cairo_surface_flush(into ? bitmap : rows);
+    cairo_surface_destroy(rows);
 }
 
 void vcCadViewCanvas::RenderScene()
