@@ -13,6 +13,7 @@
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcRecordingCanvas.h"
+#include "drawing/vcSceneList.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdSpan.h"
@@ -189,6 +190,45 @@ TEST_F(PreviewTest, ALargePreviewIsDrawnOnceAtAMappingAndPutOnAgainAsAPicture)
     const int drawn = canvas.layersDrawn;
     large.Draw(&view, nullptr, nullptr);
     EXPECT_EQ(canvas.layersDrawn, drawn);
+}
+
+// The screen's scene records the preview's picture as a layer of its own, shared with the scene
+// that draws it: a canvas of another kind at the same mapping (a print) makes a picture of its
+// own, and a scene recorded before still holds its layer when the kept picture moves on.
+TEST_F(PreviewTest, AKeptPictureIsMadeAgainForACanvasOfAnotherKindAndARecordedSceneKeepsItsLayer)
+{
+    vcCadToolpathPreview large(ManyLines(vcCadToolpathPreview::keptPictureSpans), id, 0, 3.0, true, true);
+    auto layerOf = [](const vcSceneList& scene) -> const vcSceneLayer* {
+        for (const vcSceneList::Item& item : scene.GetItems())
+            if (item.kind == vcSceneList::Kind::layer)
+                return &scene.GetLayer(item);
+        return nullptr;
+    };
+    vcSceneList first(1200, 200, nullptr);
+    view.SetCanvas(&first);
+    large.Draw(&view, nullptr, nullptr);
+    const vcSceneLayer* layer = layerOf(first);
+    ASSERT_NE(layer, nullptr);
+    const size_t items = layer->GetList().GetItems().size();
+    EXPECT_GE(items, vcCadToolpathPreview::keptPictureSpans);
+    // Recorded again at the mapping: the same layer, not drawn again.
+    vcSceneList again(1200, 200, nullptr);
+    view.SetCanvas(&again);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(layerOf(again), layer);
+    // A canvas that cannot put the scene's layer on makes its own; twice more for the other kinds,
+    // and the first scene's layer is out of the kept picture's slots but whole.
+    view.SetCanvas(&canvas);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(canvas.layersMade, 1);
+    EXPECT_EQ(Count(vcRGB(200, 150, 150), 2), static_cast<int>(vcCadToolpathPreview::keptPictureSpans));
+    vcSceneList third(1200, 200, nullptr);
+    view.SetCanvas(&third);
+    large.Draw(&view, nullptr, nullptr);
+    ASSERT_NE(layerOf(third), nullptr);
+    view.SetCanvas(&canvas);
+    large.Draw(&view, nullptr, nullptr);
+    EXPECT_EQ(layer->GetList().GetItems().size(), items);
 }
 
 TEST_F(PreviewTest, StraightPathShowsAnArrowEverySixtyPixelsAndAGreenStart)
