@@ -213,13 +213,13 @@ bool vcSceneRaster::Draw(const vcSceneList& scene, int top, int bottom, vcSceneP
         pixels.pixels.size() != static_cast<size_t>(w) * h)
         return false;
     // Layers drawn over the whole scene keep what they drew.
-    std::map<const vcSceneLayer*, std::shared_ptr<vcScenePicture>> keeping;
+    std::map<vcSceneLayer*, std::shared_ptr<vcScenePicture>> keeping;
     KeptLayers kept;
     if (area == vcPixelRect{0, 0, scene.GetWidth(), scene.GetHeight()}) {
         for (const Item& item : scene.GetItems()) {
             if (item.kind != Kind::layer)
                 continue;
-            const vcSceneLayer& layer = scene.GetLayer(item);
+            vcSceneLayer& layer = scene.GetLayer(item);
             const vcSceneList& list = layer.GetList();
             if (layer.GetPixels() || list.GetWidth() != w || list.GetHeight() != h || keeping.count(&layer))
                 continue;
@@ -238,6 +238,10 @@ bool vcSceneRaster::Draw(const vcSceneList& scene, int top, int bottom, vcSceneP
     const int bands = (h + rows - 1) / rows;
     std::atomic<bool> failed{false};
     const bool ran = pool.Run(bands, [&](int index) {
+        if (cancel && cancel->load()) {
+            failed.store(true);
+            return;
+        }
         const int first = index * rows;
         const int last = std::min(h, first + rows);
         unsigned char* data = reinterpret_cast<unsigned char*>(pixels.pixels.data() + static_cast<size_t>(first) * w);
@@ -255,6 +259,6 @@ bool vcSceneRaster::Draw(const vcSceneList& scene, int top, int bottom, vcSceneP
     if (!ran || failed.load() || (cancel && cancel->load()))
         return false;
     for (auto& [layer, picture] : keeping)
-        const_cast<vcSceneLayer*>(layer)->SetPixels(std::move(picture));
+        layer->SetPixels(std::move(picture));
     return true;
 }
