@@ -476,6 +476,35 @@ TEST_F(ViewWindowTest, ASlowSceneIsDrawnAwayAndAZoomMeanwhileDropsTheStaleDrawin
     EXPECT_EQ(ChangedDrawingRows(away, here, Canvas()->GetClientSize()), 0) << "rows of the drawing changed";
 }
 
+// A big drawing (a job just opened has no last picture to show while it is drawn) goes to the
+// worker threads however quickly the one before was drawn; a small one is drawn at once.
+TEST_F(ViewWindowTest, ABigSceneIsDrawnAwayEvenWhenTheLastDrawingWasQuick)
+{
+    Canvas()->SetSlowSceneAfter(1e9);
+    std::atomic<bool> open{false};
+    Canvas()->SetSceneDrawingHold([&open](const std::atomic<bool>& cancel) {
+        while (!open.load() && !cancel.load())
+            std::this_thread::sleep_for(1ms);
+    });
+    const int renders = Canvas()->GetSceneRenderCount();
+    View().Redraw(true);
+    RunPendingEvents();
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    EXPECT_FALSE(Canvas()->IsSceneDrawingAway());
+    // 25,000 squares of five points each.
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    for (int i = 0; i < 25000; ++i) {
+        const double x = 10 + (i % 250) * 2.2, y = 10 + (i / 250) * 3.5;
+        layer->AddObject(Rectangle(x, y, x + 1, y + 1), false);
+    }
+    View().Redraw(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->IsSceneDrawingAway(); }));
+    EXPECT_EQ(Canvas()->GetSceneRenderCount(), renders + 1);
+    open.store(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders + 1; }));
+    EXPECT_FALSE(Canvas()->IsSceneDrawingAway());
+}
+
 // A window closed while its drawing is away waits for the drawing to stop and hears nothing of it.
 TEST(vcCadViewCanvas, AWindowClosedWhileItsDrawingIsAwayEndsCleanly)
 {
