@@ -1,4 +1,5 @@
 #include "drawing/windows/vcCadViewCanvas.h"
+#include "drawing/windows/vcCadViewSceneJob.h"
 
 #include <chrono>
 
