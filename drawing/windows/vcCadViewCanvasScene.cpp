@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <exception>
 
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcSceneList.h"
@@ -193,8 +194,13 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
             if (hold)
                 hold(away->cancel);
             const auto began = std::chrono::steady_clock::now();
-            away->drawn = vcSceneRaster::Draw(*away->scene, away->top, away->bottom, away->pixels,
-                                              utThreadPool::Shared(), &away->cancel);
+            try {
+                away->drawn = vcSceneRaster::Draw(*away->scene, away->top, away->bottom, away->pixels,
+                                                  utThreadPool::Shared(), &away->cancel);
+            } catch (const std::exception&) {
+                // Out of memory for a band: the window is told and draws again.
+                away->drawn = false;
+            }
             away->rasterSeconds = SecondsSince(began);
             away->done.store(true);
             mailbox->Post(id);
