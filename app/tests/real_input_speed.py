@@ -288,7 +288,9 @@ def judged_bar(what, start, over, again=None, needs_bar=False):
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
     start unless the step is over by then, and while the step runs the screen must never stand
     still longer than that (the bar moves, the window answers; the views' drawing of what changed
-    comes once, after the bar). A picture of the screen takes a while: the times are upper bounds.
+    comes once, after the bar). Right after the step is over and again once the screen settled the
+    window must answer within that too (see answering). A picture of the screen takes a while: the
+    times are upper bounds.
     On a machine busier than half its processors, a step that misses is tried once more after
     again() (which puts the job back where the step began) and judged by that try: the suite's
     other walks beside this one load the machine in bursts that its load average does not see."""
@@ -307,6 +309,32 @@ def judged_bar(what, start, over, again=None, needs_bar=False):
         return False
 
 
+def answering(what):
+    """Whether the window answers: the File menu opened by its key and closed by Escape, each
+    shown only once the window's thread runs its loop again (a still screen says nothing of a
+    window that is busy drawing). The longest the window took to answer a key, and the moments
+    the menu showed and went, as changes of the screen (a window held meanwhile makes a still
+    stretch of them). None when it did not answer within a minute (failed here)."""
+    before = road.popups()
+    pressed = time.time()
+    key("alt+f")
+    try:
+        menu = wait_for(lambda: road.popups() - before, "the File menu after " + what, 60)
+    except TimeoutError:
+        shot(what.replace(" ", "_") + "_no_answer")
+        fail("after %s the window did not open its File menu within 60 s" % what)
+        return None
+    shown = time.time()
+    key("Escape")
+    try:
+        wait_for(lambda: not menu & road.popups(), "the File menu to close after " + what, 60)
+    except TimeoutError:
+        fail("after %s the window did not close its File menu within 60 s" % what)
+        return None
+    closed = time.time()
+    return max(shown - pressed, closed - shown), [shown, closed]
+
+
 def timed_bar(what, start, over, needs_bar=False):
     """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
     end (failed here). needs_bar: the step is over only after its bar was seen and went."""
@@ -317,6 +345,7 @@ def timed_bar(what, start, over, needs_bar=False):
     started = time.time()
     seen = None
     last_rows, changes = grab()[2], [started]
+    shown = started  # the last change of the screen the step made (the probes' menu aside)
     ended = None
     while time.time() - started < 600:
         rows = grab()[2]
@@ -325,9 +354,21 @@ def timed_bar(what, start, over, needs_bar=False):
             seen = taken - started
         if road.rows_differ(last_rows, rows, SCREEN):
             changes.append(taken)
+            shown = taken
             last_rows = rows
         if ended is None and over() and not working(rows) and (seen is not None or not needs_bar):
             ended = taken
+            # Over is not yet answering: the views may still hold the window's thread.
+            probe = answering(what)
+            if probe is None:
+                return None
+            changes.extend(probe[1])
+            # What the window drew meanwhile is a change the step made, at the latest by now.
+            rows = grab()[2]
+            if road.rows_differ(last_rows, rows, SCREEN):
+                shown = time.time()
+                changes.append(shown)
+            last_rows = rows
         # Settled: nothing changed for a while after the step was over.
         if ended is not None and taken - changes[-1] > 2 * limit:
             break
@@ -335,8 +376,12 @@ def timed_bar(what, start, over, needs_bar=False):
         shot(what.replace(" ", "_") + "_not_over")
         fail("%s did not end within 600 s" % what)
         return None
-    still = max(b - a for a, b in zip(changes, changes[1:])) if len(changes) > 1 else 0.0
-    SETTLED[what] = max(changes[-1], ended) - started
+    # Settled is not yet answering either: a drawing put off until the window is idle may hold it now.
+    probe = answering(what)
+    if probe is None:
+        return None
+    still = max([b - a for a, b in zip(changes, changes[1:])] + [probe[0]])
+    SETTLED[what] = max(shown, ended) - started
     step("%s: bar seen %s after it began, over after %.1f s, settled after %.1f s, longest still screen %.2f s "
          "(limit %.1f s, load %.1f)"
          % (what, "%.2f s" % seen if seen is not None else "never", ended - started, SETTLED[what], still, limit,
