@@ -207,7 +207,11 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
         });
         return;
     }
-    vcSceneRaster::Draw(*job->scene, job->top, job->bottom, job->pixels, utThreadPool::Shared());
+    // While a long step runs, the pool's workers are busy with its pieces: the window's thread draws
+    // the bands itself, as it drew the whole scene before, rather than wait behind them.
+    static utThreadPool onThisThread(1);
+    vcSceneRaster::Draw(*job->scene, job->top, job->bottom, job->pixels,
+                        IsAppWorking() ? onThisThread : utThreadPool::Shared());
     WriteScene(job->pixels, job->top, job->region);
     ++m_sceneRenders;
     m_sceneMapping = job->mapping;
