@@ -1,6 +1,8 @@
 #include "geometry/b3dLineBatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -60,6 +62,29 @@ void b3dLineBatch::AddStrip(uint32_t colour, const gePoint3* points, int count)
     }
     Add(points[count - 1]);
     m_strips.push_back({colour, static_cast<uint32_t>(first), static_cast<uint32_t>(GetPointCount() - first)});
+}
+
+void b3dLineBatch::AppendStrips(const b3dLineBatch& other, size_t from, size_t to)
+{
+    to = std::min(to, other.m_strips.size());
+    if (from >= to)
+        return;
+    const uint32_t begin = other.m_strips[from].first;
+    const uint32_t end = other.m_strips[to - 1].first + other.m_strips[to - 1].count;
+    const auto shift = static_cast<uint32_t>(GetPointCount()) - begin;
+    m_xyz.insert(m_xyz.end(), other.m_xyz.begin() + 3 * static_cast<std::ptrdiff_t>(begin),
+                 other.m_xyz.begin() + 3 * static_cast<std::ptrdiff_t>(end));
+    for (size_t i = from; i < to; ++i) {
+        Strip strip = other.m_strips[i];
+        strip.first += shift;
+        m_strips.push_back(strip);
+    }
+}
+
+void b3dLineBatch::Reserve(size_t points, size_t strips)
+{
+    m_xyz.reserve(3 * points);
+    m_strips.reserve(strips);
 }
 
 void b3dLineBatch::Clear()

@@ -21,6 +21,8 @@
 #include "geometry/b3dGraphicsView.h"
 #include "toolpath/mcSimulationState.h"
 #include "toolpath/mcToolpathDrawCache.h"
+#include "toolpath/mcMoveWalkBlocks.h"
+#include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcToolpath, b3dDrawable, 1)
 
@@ -246,6 +248,35 @@ void mcToolpath::ComputeBounds()
 {
     m_boundingBox.Reset();
     const bool wrap = mcIsRotaryWrapActive();
+    // Many moves are walked in blocks side by side, each into a box of its own, and the boxes
+    // added in order give the box of the walk in one (every coordinate the first of its least or
+    // greatest value). A coordinate that is not a number is kept only as the walk in one keeps it.
+    if (!wrap && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
+        const uint8_t* data = GetMoveBuffer();
+        const int size = GetMoveBufferSize();
+        const std::vector<mcMoveWalkBlock> blocks = mcSplitMoveWalk(data, size, mcMoveWalkSizes::blockRecords);
+        if (blocks.size() > 1) {
+            std::vector<geBox3> boxes(blocks.size());
+            utThreadPool::Shared().Run(static_cast<int>(blocks.size()), [&](int b) {
+                geBox3& box = boxes[static_cast<size_t>(b)];
+                mcWalkMoveBlock(data, size, blocks[static_cast<size_t>(b)], [&](const mcMoveRecord& r) {
+                    box.AddXYZ(r.from.x, r.from.y, r.from.z);
+                    box.AddXYZ(r.to.x, r.to.y, r.to.z);
+                });
+            });
+            const bool numbers = std::all_of(boxes.begin(), boxes.end(), [](const geBox3& box) {
+                for (double v : {box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ})
+                    if (std::isnan(v))
+                        return false;
+                return true;
+            });
+            if (numbers) {
+                for (const geBox3& box : boxes)
+                    m_boundingBox.AddBox(box);
+                return;
+            }
+        }
+    }
     const double circumference = mcGetRotaryWrapCircumference();
     auto add = [&](mcMovePoint p) {
         if (wrap)

@@ -78,13 +78,6 @@ private:
 public:
     // Cross markers on the feed points of every run of feeds closed by a plunge or a retract.
     bool DrawFeedPoints(b3dGraphicsView* view);
-    // One move of the rotary family on the wrap cylinder, with the scratch polyline holding count
-    // points.
-    bool DrawRotaryMove(int32_t type, const mcMovePoint& end, const mcMovePoint& last, int& count,
-                        b3dGraphicsView* view);
-    // Adds the move's points on the cylinder to the scratch polyline; with a view, in the feed
-    // colour, drawing it whenever it passes 1000 points.
-    bool AddWrappedLine(const mcMovePoint& from, const mcMovePoint& to, int& count, b3dGraphicsView* view);
     void ComputeBoundingBox() override { ComputeBounds(); }
     virtual void ComputeBounds();
 
