@@ -278,15 +278,6 @@ private:
     bool m_ok = true;
 };
 
-// Blocks of a walk start at a record that draws what is pending first: a contour's mark or a
-// move other than a feed.
-bool StartsBlock(int32_t type)
-{
-    return type == mcMoveContourStart || type == mcMoveContourEnd || type == mcMoveRotaryContourStart ||
-           type == mcMoveRotaryContourEnd || type == mcMoveTypeRapid || type == mcMoveTypePlunge ||
-           type == mcMoveTypeRetract;
-}
-
 // Whether a walk that has made `inner` points between strips' ends over the part walked is over
 // the limit a batch may keep: it is, or a walk a fiftieth of the way is on its way to twice it.
 bool OverLimit(size_t inner, double part, size_t limit)
@@ -448,9 +439,8 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
 size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts)
 {
     const int size = toolpath.GetMoveBufferSize();
-    std::vector<mcMoveWalkBlock> blocks;
-    if (size >= mcMoveWalkSizes::leastBytes)
-        blocks = mcSplitMoveWalk(toolpath.GetMoveBuffer(), size, mcMoveWalkSizes::blockRecords, StartsBlock);
+    static const std::vector<mcMoveWalkBlock> none;
+    const std::vector<mcMoveWalkBlock>& blocks = size >= mcMoveWalkSizes::leastBytes ? toolpath.GetWalkBlocks() : none;
     // A small buffer is one part, found where it starts by the thread that walks it.
     if (blocks.size() < 2) {
         parts.push_back({&toolpath, {}, true, true, true});
