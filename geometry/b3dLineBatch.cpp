@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 uint64_t NextSerial()
@@ -28,6 +29,26 @@ b3dLineBatch& b3dLineBatch::operator=(const b3dLineBatch& other)
         m_xyz = other.m_xyz;
         m_strips = other.m_strips;
         Renew();
+    }
+    return *this;
+}
+
+b3dLineBatch::b3dLineBatch(b3dLineBatch&& other)
+    : m_tolerance(other.m_tolerance), m_xyz(std::move(other.m_xyz)), m_strips(std::move(other.m_strips)),
+      m_serial(other.m_serial), m_life(std::move(other.m_life))
+{
+    other.Clear();
+}
+
+b3dLineBatch& b3dLineBatch::operator=(b3dLineBatch&& other)
+{
+    if (this != &other) {
+        m_tolerance = other.m_tolerance;
+        m_xyz = std::move(other.m_xyz);
+        m_strips = std::move(other.m_strips);
+        m_serial = other.m_serial;
+        m_life = std::move(other.m_life);
+        other.Clear();
     }
     return *this;
 }

@@ -24,6 +24,9 @@ public:
     // A copy is another batch: the window keeps its buffers by serial.
     b3dLineBatch(const b3dLineBatch& other);
     b3dLineBatch& operator=(const b3dLineBatch& other);
+    // A batch moved stays the same batch for the window; the one moved from becomes another, empty.
+    b3dLineBatch(b3dLineBatch&& other);
+    b3dLineBatch& operator=(b3dLineBatch&& other);
 
     // One strip of the first count points in the colour, thinned by the tolerance; fewer than two
     // points add nothing.

@@ -235,7 +235,7 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        auto walk = [&](b3dLineBatch& batch, const mcDrawFull& full, double& done, size_t& inner) {
+        auto walk = [&](mcDrawPass& pass) {
             for (size_t i = 0; i < m_children.size(); ++i) {
                 mcToolpath* child = m_children[i];
                 const bool ok =
@@ -243,9 +243,9 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
                 if (!ok)
                     return false;
                 const double part = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
-                if (full && i + 1 < m_children.size() && full(part, batch.GetInnerPointCount())) {
-                    done = part;
-                    inner = batch.GetInnerPointCount();
+                if (pass.full && i + 1 < m_children.size() && pass.full(part, pass.batch.GetInnerPointCount())) {
+                    pass.done = part;
+                    pass.inner = pass.batch.GetInnerPointCount();
                     return true;
                 }
             }
@@ -257,10 +257,9 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         const double tolerance = view->GetLineBatchTolerance();
         const bool tiled = start.x != DBL_MAX;
         if (!(tolerance > 0.0) || tiled || mcIsRotaryWrapActive() || view->IsRecordingLineBatch()) {
-            double done = 1.0;
-            size_t inner = 0;
             b3dLineBatch none;
-            if (!walk(none, nullptr, done, inner))
+            mcDrawPass pass{none, nullptr};
+            if (!walk(pass))
                 return false;
         } else {
             view->SetDepthTest(false);
@@ -279,7 +278,7 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
             // into a piece of its own, joined into the very batch the walk child by child makes.
             std::vector<mcDrawPart> parts;
             bool split = false;
-            auto kept = [&](b3dLineBatch& batch, const mcDrawFull& full, double& done, size_t& inner) {
+            auto kept = [&](mcDrawPass& pass) {
                 if (!split) {
                     split = true;
                     if (mcCanWalkSideBySide()) {
@@ -306,8 +305,8 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
                     }
                 }
                 if (parts.size() > 1)
-                    return mcDrawPartsSideBySide(parts, start, batch, full, done, inner);
-                return walk(batch, full, done, inner);
+                    return mcDrawPartsSideBySide(parts, start, pass);
+                return walk(pass);
             };
             if (!mcDrawKeptBatch(m_drawCache, view, key, kept))
                 return false;

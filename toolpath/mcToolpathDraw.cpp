@@ -55,7 +55,8 @@ void Put(std::vector<gePoint3>& points, int index, const gePoint3& p)
 class StripSink {
 public:
     explicit StripSink(b3dGraphicsView* view) : m_view(view) {}
-    explicit StripSink(b3dLineBatch* batch) : m_batch(batch) {}
+    // Into a batch, and into a second one at another tolerance when given.
+    StripSink(b3dLineBatch* batch, b3dLineBatch* second) : m_batch(batch), m_second(second) {}
     void SetColour(uint32_t colour)
     {
         if (m_view)
@@ -68,12 +69,15 @@ public:
         if (m_view)
             return m_view->DrawPolyline(points, count);
         m_batch->AddStrip(m_colour, points, count);
+        if (m_second)
+            m_second->AddStrip(m_colour, points, count);
         return true;
     }
 
 private:
     b3dGraphicsView* m_view = nullptr;
     b3dLineBatch* m_batch = nullptr;
+    b3dLineBatch* m_second = nullptr;
     uint32_t m_colour = 0;
 };
 
@@ -372,13 +376,13 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     std::vector<mcDrawPart> parts;
     bool split = false;
     return mcDrawKeptBatch(m_drawCache, view, key,
-                           [&](b3dLineBatch& batch, const mcDrawFull& full, double& done, size_t& inner) {
+                           [&](mcDrawPass& pass) {
                                if (!split && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
                                    split = true;
                                    mcAddDrawParts(*this, parts);
                                }
                                if (parts.size() > 1)
-                                   return mcDrawPartsSideBySide(parts, start, batch, full, done, inner);
+                                   return mcDrawPartsSideBySide(parts, start, pass);
                                return DrawPlainMoves(view, start);
                            });
 }
@@ -412,17 +416,38 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         // tolerance), so that the moves are walked about once, not once for every step coarser.
         const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
         const mcDrawFull full = [&](double part, size_t inner) { return OverLimit(inner, part, maxInnerPoints); };
+        // A walk may make the walk at four times its tolerance on the way: when that is the next
+        // one, it is not made again.
+        b3dLineBatch coarser;
+        bool coarserMade = false;
+        double coarserDone = 1.0;
+        size_t coarserInner = 0;
+        bool coarserFilled = true;
         for (double t = key.tolerance;;) {
-            made->batch = b3dLineBatch(t);
-            view->BeginLineBatch(made->batch);
             // The coarsest walk goes to the end whatever it holds.
             const bool last = t > 1e6;
             double done = 1.0;
             size_t inner = 0;
-            made->ok = walk(made->batch, last ? mcDrawFull() : full, done, inner);
-            view->EndLineBatch();
-            if (done >= 1.0)
-                inner = made->batch.GetInnerPointCount();
+            if (coarserMade && coarser.GetTolerance() == t) {
+                coarserMade = false;
+                made->batch = std::move(coarser);
+                done = coarserDone;
+                inner = coarserFilled && done >= 1.0 ? made->batch.GetInnerPointCount() : coarserInner;
+            } else {
+                made->batch = b3dLineBatch(t);
+                coarser = b3dLineBatch(4.0 * t);
+                mcDrawPass pass{made->batch, last ? mcDrawFull() : full};
+                pass.coarser = 4.0 * t > 1e6 ? nullptr : &coarser;
+                view->BeginLineBatch(made->batch);
+                made->ok = walk(pass);
+                view->EndLineBatch();
+                done = pass.done;
+                inner = pass.filled && done >= 1.0 ? made->batch.GetInnerPointCount() : pass.inner;
+                coarserMade = pass.coarserMade && done >= 1.0;
+                coarserDone = pass.coarserDone;
+                coarserInner = pass.coarserInner;
+                coarserFilled = pass.coarserFilled;
+            }
             if ((done >= 1.0 && inner <= maxInnerPoints) || last)
                 break;
             const double over = static_cast<double>(inner) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
@@ -453,8 +478,7 @@ size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts
     return static_cast<size_t>(std::max(size, 0));
 }
 
-bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, b3dLineBatch& batch,
-                           const mcDrawFull& full, double& done, size_t& inner)
+bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, mcDrawPass& pass)
 {
     auto bytesOf = [](const mcDrawPart& part) -> size_t {
         if (part.toolpath && part.whole)
@@ -470,11 +494,15 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
         total += bytesOf(part);
     utThreadPool& pool = utThreadPool::Shared();
     const size_t target = std::max<size_t>(total / (4 * static_cast<size_t>(pool.ThreadCount())), 1);
+    // A run's piece of the walk at each tolerance asked, with its strips after each part walked.
+    struct Piece {
+        b3dLineBatch batch;
+        std::vector<size_t> stripsEnd;
+    };
     struct Run {
         size_t begin = 0, end = 0;
         size_t itemsBefore = 0;
-        b3dLineBatch piece;
-        std::vector<size_t> stripsEnd;  // the piece's strips after each part walked
+        Piece piece, coarser;
     };
     std::vector<Run> runs;
     size_t items = 0;
@@ -482,7 +510,9 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
         Run run;
         run.begin = i;
         run.itemsBefore = items;
-        run.piece = b3dLineBatch(batch.GetTolerance());
+        run.piece.batch = b3dLineBatch(pass.batch.GetTolerance());
+        if (pass.coarser)
+            run.coarser.batch = b3dLineBatch(pass.coarser->GetTolerance());
         size_t bytes = 0;
         do {
             bytes += bytesOf(parts[i]);
@@ -495,10 +525,11 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
     // Each run walks into its own piece. A run that with what the runs before it have made so far
     // is full at an item's end stops there: the walk item by item, which had made at least as much
     // by then, stops there or before.
+    const mcDrawFull& full = pass.full;
     std::vector<std::atomic<size_t>> made(runs.size());
     pool.Run(static_cast<int>(runs.size()), [&](int r) {
         Run& run = runs[static_cast<size_t>(r)];
-        StripSink sink(&run.piece);
+        StripSink sink(&run.piece.batch, pass.coarser ? &run.coarser.batch : nullptr);
         std::vector<gePoint3> scratch;
         size_t item = run.itemsBefore;
         for (size_t k = run.begin; k < run.end; ++k) {
@@ -517,10 +548,12 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
                 else
                     walk.FinishBlock();
             }
-            run.stripsEnd.push_back(run.piece.GetStrips().size());
+            run.piece.stripsEnd.push_back(run.piece.batch.GetStrips().size());
+            if (pass.coarser)
+                run.coarser.stripsEnd.push_back(run.coarser.batch.GetStrips().size());
             if (!full)
                 continue;
-            const size_t own = run.piece.GetInnerPointCount();
+            const size_t own = run.piece.batch.GetInnerPointCount();
             made[static_cast<size_t>(r)].store(own, std::memory_order_relaxed);
             if (!part.itemEnd || ++item >= items)
                 continue;
@@ -532,39 +565,53 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
         }
     });
 
-    // Where the walk item by item stops, from the pieces' counts: asked at each item's end, full
-    // answers as it did for the batch that walk had made by then.
-    bool stopped = false;
-    size_t counted = 0, item = 0;
-    for (size_t r = 0; r < runs.size() && !stopped && full; ++r) {
-        const Run& run = runs[r];
-        const std::vector<b3dLineBatch::Strip>& strips = run.piece.GetStrips();
-        size_t from = 0;
-        for (size_t k = 0; k < run.stripsEnd.size(); ++k) {
-            for (; from < run.stripsEnd[k]; ++from)
-                counted += strips[from].count - 2;
-            if (!parts[run.begin + k].itemEnd || ++item >= items)
-                continue;
-            const double part = static_cast<double>(item) / static_cast<double>(items);
-            if (full(part, counted)) {
-                done = part;
-                inner = counted;
-                stopped = true;
-                break;
+    // What the walk item by item at a tolerance makes of the pieces walked at it: where it stops,
+    // from their counts (asked at each item's end, full answers as it did for the batch that walk
+    // had made by then), and the batch joined in order when it went to its end and holds no more
+    // than it may keep (or has no limit).
+    auto join = [&](Piece Run::*of, b3dLineBatch& batch, double& done, size_t& inner, bool& filled) {
+        size_t counted = 0, item = 0;
+        for (size_t r = 0; r < runs.size() && full; ++r) {
+            const Piece& piece = runs[r].*of;
+            const std::vector<b3dLineBatch::Strip>& strips = piece.batch.GetStrips();
+            size_t from = 0;
+            for (size_t k = 0; k < piece.stripsEnd.size(); ++k) {
+                for (; from < piece.stripsEnd[k]; ++from)
+                    counted += strips[from].count - 2;
+                if (!parts[runs[r].begin + k].itemEnd || ++item >= items)
+                    continue;
+                const double part = static_cast<double>(item) / static_cast<double>(items);
+                if (full(part, counted)) {
+                    done = part;
+                    inner = counted;
+                    filled = false;
+                    return;
+                }
             }
         }
+        done = 1.0;
+        if (full && full(1.0, counted)) {
+            inner = counted;
+            filled = false;
+            return;
+        }
+        size_t points = 0, stripCount = 0;
+        for (const Run& run : runs) {
+            points += (run.*of).batch.GetPointCount();
+            stripCount += (run.*of).batch.GetStrips().size();
+        }
+        batch.Reserve(points, stripCount);
+        for (const Run& run : runs)
+            batch.AppendStrips((run.*of).batch, 0, (run.*of).batch.GetStrips().size());
+        inner = batch.GetInnerPointCount();
+        filled = true;
+    };
+    join(&Run::piece, pass.batch, pass.done, pass.inner, pass.filled);
+    // The coarser walk is whole only when this one went to its end: no run stopped early.
+    if (pass.coarser && pass.done >= 1.0) {
+        pass.coarserMade = true;
+        join(&Run::coarser, *pass.coarser, pass.coarserDone, pass.coarserInner, pass.coarserFilled);
     }
-    if (stopped)
-        return true;
-
-    size_t points = 0, strips = 0;
-    for (const Run& run : runs) {
-        points += run.piece.GetPointCount();
-        strips += run.piece.GetStrips().size();
-    }
-    batch.Reserve(points, strips);
-    for (const Run& run : runs)
-        batch.AppendStrips(run.piece, 0, run.piece.GetStrips().size());
     return true;
 }
 

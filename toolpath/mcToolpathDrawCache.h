@@ -52,12 +52,31 @@ struct mcToolpathDrawCache {
 // tolerance. It answers true for any larger inner at the same part too, and may be asked from
 // several threads at once.
 using mcDrawFull = std::function<bool(double part, size_t inner)>;
-// What walks the moves into a view that records them into batch (or fills batch itself, from
-// pieces walked side by side). It may ask full as it goes and stop early once that answers true,
-// saying in done how much of the moves it walked (1: all of them) and in inner the points between
-// strips' ends it made so far (the batch may then hold less: it is walked again coarser); its
-// answer is whether every move could be drawn.
-using mcDrawWalk = std::function<bool(b3dLineBatch& batch, const mcDrawFull& full, double& done, size_t& inner)>;
+// One walk of the moves into a batch at its tolerance, and what came of it.
+struct mcDrawPass {
+    // Recorded into by the view, or filled by the walk itself (from pieces walked side by side).
+    b3dLineBatch& batch;
+    // Asked as the walk goes, when given: the walk may stop early once it answers true.
+    mcDrawFull full;
+    // How much of the moves the walk went through (1: all of them).
+    double done = 1.0;
+    // When the walk stopped early or left the batch unfilled: the points between strips' ends it
+    // made (the batch is walked again coarser, so it may hold less).
+    size_t inner = 0;
+    // False when the walk went to its end but left the batch unfilled, full as it was at its end.
+    bool filled = true;
+    // When given, a batch at the tolerance the next walk most likely takes (a walk just over the
+    // limit takes four times its own): the walk may make that walk too, on the way, saying so in
+    // coarserMade, with its outcome in the fields below as this walk's are.
+    b3dLineBatch* coarser = nullptr;
+    bool coarserMade = false;
+    double coarserDone = 1.0;
+    size_t coarserInner = 0;
+    bool coarserFilled = true;
+};
+
+// What walks the moves; its answer is whether every move could be drawn.
+using mcDrawWalk = std::function<bool(mcDrawPass& pass)>;
 
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
 // kept there, and draws that.
@@ -81,9 +100,9 @@ struct mcDrawPart {
 size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts);
 
 // Walks the parts on the program's threads, each into a piece of its own (no view is touched),
-// and joins the pieces in order into batch: the strips a walk of them one after the other into a
-// view recording batch makes, with the same tolerance. start as mcToolpath::DrawMoves takes it.
-// With full given, asks it after each item but the last as that walk would, and stops where it
-// would, saying so in done and inner as an mcDrawWalk does (batch is then left empty).
-bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, b3dLineBatch& batch,
-                           const mcDrawFull& full, double& done, size_t& inner);
+// and joins the pieces in order into the pass's batch: the strips a walk of them one after the
+// other into a view recording it makes, with the same tolerance. start as mcToolpath::DrawMoves
+// takes it. With full given, asks it after each item but the last as that walk would, and stops
+// where it would, saying so in the pass; a batch full at the end is left unfilled. Makes the
+// coarser walk on the way when the pass asks for it.
+bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, mcDrawPass& pass);
