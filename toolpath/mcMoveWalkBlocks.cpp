@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "geometry/vdProgress.h"
 #include "util/utThreadPool.h"
 
 int mcMoveWalkSizes::leastBytes = 1 << 20;
@@ -26,7 +27,9 @@ bool IsPlainPiece(const uint8_t* data, int offset)
 
 bool mcCanWalkSideBySide()
 {
-    return utThreadPool::Shared().ThreadCount() > 1 && !utThreadPool::InTask();
+    // While an operation runs under its bar the threads are its own: a paint its bar lets through
+    // walks on the calling thread rather than wait behind the operation's pieces.
+    return utThreadPool::Shared().ThreadCount() > 1 && !utThreadPool::InTask() && vdProgress::ActiveCount() == 0;
 }
 
 bool mcWalkSideBySide(size_t bytes)

@@ -23,7 +23,8 @@ struct mcMoveWalkSizes {
     static size_t blockRecords;
 };
 
-// Whether walks may go side by side: more than one thread, and not already inside a piece of a run.
+// Whether walks may go side by side: more than one thread, not already inside a piece of a run,
+// and no operation running under its bar.
 bool mcCanWalkSideBySide();
 // Whether a walk over this many bytes goes side by side: large enough, and walks may.
 bool mcWalkSideBySide(size_t bytes);
