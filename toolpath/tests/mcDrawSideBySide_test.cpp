@@ -308,6 +308,23 @@ TEST_F(SideBySide, ALargeBufferIsSplitAtTheMovesThatEndAFeedRun)
     }
     EXPECT_EQ(inBlocks, walked);
     EXPECT_TRUE(mcSplitMoveWalk(nullptr, 0, 3).empty());
+
+    // A piece of the last arc that the walk would not step onto and off again by its own 32 bytes
+    // leaves the walk whole.
+    std::vector<uint8_t> odd(data, data + size);
+    mcMoveRecord arc;
+    for (int off = mcFirstMoveRecord(odd.data(), size, true); off >= 0;
+         off = mcNextMoveRecord(odd.data(), size, off, true)) {
+        mcMoveRecord r;
+        if (mcReadMoveRecord(odd.data(), size, off, r) && r.type == mcMoveTypeArc)
+            arc = r;
+    }
+    ASSERT_GE(arc.offset, 0);
+    mcArcHead head;
+    ASSERT_TRUE(mcReadArcHead(odd.data(), size, arc.offset, head));
+    ASSERT_GT(head.pieces, 1);
+    mcStoreMoveType(odd.data(), arc.offset + arc.size + mcMoveHeadSize, mcMoveBlock64);
+    EXPECT_TRUE(mcSplitMoveWalk(odd.data(), size, 3).empty());
 }
 
 TEST_F(SideBySide, BoundsWalkedInBlocksAreTheBoundsOfTheWalkInOne)
