@@ -48,14 +48,17 @@ std::vector<mcMoveWalkBlock> mcSplitMoveWalk(const uint8_t* data, int size, size
     blocks.push_back({first, -1, -1});
     int placed = -1;
     size_t held = 0;
-    // Stepping over arcs whole keeps this cheap beside the walks it splits; their pieces are
-    // looked at afterwards, block by block side by side.
-    const int arcWalkFirst = mcFirstMoveRecord(data, size, true);
-    for (int off = arcWalkFirst; off >= 0; off = mcNextMoveRecord(data, size, off, true)) {
+    // Stepping over arcs whole (their pieces are only looked at, not walked) keeps this cheap
+    // beside the walks it splits. Looking at the pieces as it goes reads the moves in order, which
+    // the memory serves faster than records far apart: leaving the pieces to the threads was slower.
+    for (int off = mcFirstMoveRecord(data, size, true); off >= 0; off = mcNextMoveRecord(data, size, off, true)) {
         const int32_t type = mc_detail::Get<int32_t>(data, off);
         if (type == mcMoveTypeArc) {
             const int piece = off + mc_detail::Get<int32_t>(data, off + 28);
             const int pieces = mc_detail::Get<int32_t>(data, off + 80);
+            for (int i = 0; i < pieces; ++i)
+                if (!IsPlainPiece(data, piece + i * mcMoveHeadSize))
+                    return {};
             if (pieces > 0)
                 placed = piece + (pieces - 1) * mcMoveHeadSize;
             held += static_cast<size_t>(pieces);
@@ -70,23 +73,5 @@ std::vector<mcMoveWalkBlock> mcSplitMoveWalk(const uint8_t* data, int size, size
             placed = off;
         ++held;
     }
-    std::vector<char> plain(blocks.size(), 1);
-    utThreadPool::Shared().Run(static_cast<int>(blocks.size()), [&](int b) {
-        const mcMoveWalkBlock& block = blocks[static_cast<size_t>(b)];
-        for (int off = b == 0 ? arcWalkFirst : block.begin; off >= 0 && off != block.end;
-             off = mcNextMoveRecord(data, size, off, true)) {
-            if (mc_detail::Get<int32_t>(data, off) != mcMoveTypeArc)
-                continue;
-            const int piece = off + mc_detail::Get<int32_t>(data, off + 28);
-            const int pieces = mc_detail::Get<int32_t>(data, off + 80);
-            for (int i = 0; i < pieces; ++i)
-                if (!IsPlainPiece(data, piece + i * mcMoveHeadSize)) {
-                    plain[static_cast<size_t>(b)] = 0;
-                    return;
-                }
-        }
-    });
-    if (std::find(plain.begin(), plain.end(), 0) != plain.end())
-        return {};
     return blocks;
 }
