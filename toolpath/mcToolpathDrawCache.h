@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-
 #include <vector>
 
 #include "geometry/b3dLineBatch.h"
