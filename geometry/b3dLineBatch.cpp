@@ -1,7 +1,10 @@
 #include "geometry/b3dLineBatch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 uint64_t NextSerial()
@@ -26,6 +29,26 @@ b3dLineBatch& b3dLineBatch::operator=(const b3dLineBatch& other)
         m_xyz = other.m_xyz;
         m_strips = other.m_strips;
         Renew();
+    }
+    return *this;
+}
+
+b3dLineBatch::b3dLineBatch(b3dLineBatch&& other)
+    : m_tolerance(other.m_tolerance), m_xyz(std::move(other.m_xyz)), m_strips(std::move(other.m_strips)),
+      m_serial(other.m_serial), m_life(std::move(other.m_life))
+{
+    other.Clear();
+}
+
+b3dLineBatch& b3dLineBatch::operator=(b3dLineBatch&& other)
+{
+    if (this != &other) {
+        m_tolerance = other.m_tolerance;
+        m_xyz = std::move(other.m_xyz);
+        m_strips = std::move(other.m_strips);
+        m_serial = other.m_serial;
+        m_life = std::move(other.m_life);
+        other.Clear();
     }
     return *this;
 }
@@ -60,6 +83,29 @@ void b3dLineBatch::AddStrip(uint32_t colour, const gePoint3* points, int count)
     }
     Add(points[count - 1]);
     m_strips.push_back({colour, static_cast<uint32_t>(first), static_cast<uint32_t>(GetPointCount() - first)});
+}
+
+void b3dLineBatch::AppendStrips(const b3dLineBatch& other, size_t from, size_t to)
+{
+    to = std::min(to, other.m_strips.size());
+    if (from >= to)
+        return;
+    const uint32_t begin = other.m_strips[from].first;
+    const uint32_t end = other.m_strips[to - 1].first + other.m_strips[to - 1].count;
+    const auto shift = static_cast<uint32_t>(GetPointCount()) - begin;
+    m_xyz.insert(m_xyz.end(), other.m_xyz.begin() + 3 * static_cast<std::ptrdiff_t>(begin),
+                 other.m_xyz.begin() + 3 * static_cast<std::ptrdiff_t>(end));
+    for (size_t i = from; i < to; ++i) {
+        Strip strip = other.m_strips[i];
+        strip.first += shift;
+        m_strips.push_back(strip);
+    }
+}
+
+void b3dLineBatch::Reserve(size_t points, size_t strips)
+{
+    m_xyz.reserve(3 * points);
+    m_strips.reserve(strips);
 }
 
 void b3dLineBatch::Clear()

@@ -24,10 +24,17 @@ public:
     // A copy is another batch: the window keeps its buffers by serial.
     b3dLineBatch(const b3dLineBatch& other);
     b3dLineBatch& operator=(const b3dLineBatch& other);
+    // A batch moved stays the same batch for the window; the one moved from becomes another, empty.
+    b3dLineBatch(b3dLineBatch&& other);
+    b3dLineBatch& operator=(b3dLineBatch&& other);
 
     // One strip of the first count points in the colour, thinned by the tolerance; fewer than two
     // points add nothing.
     void AddStrip(uint32_t colour, const gePoint3* points, int count);
+    // Strips [from, to) of another batch as that batch holds them (thinned by its tolerance),
+    // after this batch's own: pieces of one batch made side by side join into it in order.
+    void AppendStrips(const b3dLineBatch& other, size_t from, size_t to);
+    void Reserve(size_t points, size_t strips);
     void Clear();
 
     double GetTolerance() const { return m_tolerance; }
@@ -35,6 +42,12 @@ public:
     const std::vector<float>& GetCoordinates() const { return m_xyz; }
     gePoint3 GetPoint(size_t index) const { return {m_xyz[3 * index], m_xyz[3 * index + 1], m_xyz[3 * index + 2]}; }
     size_t GetPointCount() const { return m_xyz.size() / 3; }
+    // The points between the strips' ends (what thinning can leave out).
+    size_t GetInnerPointCount() const
+    {
+        const size_t ends = 2 * m_strips.size();
+        return GetPointCount() > ends ? GetPointCount() - ends : 0;
+    }
     const std::vector<Strip>& GetStrips() const { return m_strips; }
     bool IsEmpty() const { return m_strips.empty(); }
     // What a graphics library draws the batch from in one call: a colour for every point (red,

@@ -58,6 +58,24 @@ void ForEachChildIndex(size_t count, const std::function<void(int)>& work)
     for (size_t i = 0; i < count; ++i)
         work(static_cast<int>(i));
 }
+
+// The parts of the walk of the children that Draw makes into a view recording a batch: a leaf
+// child's own moves, a child composite's children in turn when it draws its moves. False when a
+// child composite marks its feed points, which it draws into the view itself as it is walked: only
+// the walk on the calling thread does that. Adds the bytes of moves they walk to bytes.
+bool AddChildParts(const mcCompositeToolpath& composite, std::vector<mcDrawPart>& parts, size_t& bytes)
+{
+    for (int i = 0; i < composite.GetChildCount(); ++i) {
+        const mcToolpath* child = composite.GetChild(i);
+        if (const auto* nested = dynamic_cast<const mcCompositeToolpath*>(child)) {
+            if (nested->m_drawFeedPoints || (nested->m_drawMoves && !AddChildParts(*nested, parts, bytes)))
+                return false;
+        } else {
+            bytes += mcAddDrawParts(*child, parts);
+        }
+    }
+    return true;
+}
 }  // namespace
 
 mcCompositeToolpath::mcCompositeToolpath() = default;
@@ -217,7 +235,7 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         mcDicedPanelManager* panels = theToolpathManager.GetPanelManager(false);
         if (panels && panels->IsEnabled() && panels->GetCurrentPanel() >= 0)
             start = {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ};
-        auto walk = [&](const std::function<bool(double)>& full, double& done) {
+        auto walk = [&](mcDrawPass& pass) {
             for (size_t i = 0; i < m_children.size(); ++i) {
                 mcToolpath* child = m_children[i];
                 const bool ok =
@@ -225,8 +243,9 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
                 if (!ok)
                     return false;
                 const double part = static_cast<double>(i + 1) / static_cast<double>(m_children.size());
-                if (full && i + 1 < m_children.size() && full(part)) {
-                    done = part;
+                if (pass.full && i + 1 < m_children.size() && pass.full(part, pass.batch.GetInnerPointCount())) {
+                    pass.done = part;
+                    pass.inner = pass.batch.GetInnerPointCount();
                     return true;
                 }
             }
@@ -238,8 +257,9 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
         const double tolerance = view->GetLineBatchTolerance();
         const bool tiled = start.x != DBL_MAX;
         if (!(tolerance > 0.0) || tiled || mcIsRotaryWrapActive() || view->IsRecordingLineBatch()) {
-            double done = 1.0;
-            if (!walk(nullptr, done))
+            b3dLineBatch none;
+            mcDrawPass pass{none, nullptr};
+            if (!walk(pass))
                 return false;
         } else {
             view->SetDepthTest(false);
@@ -254,7 +274,41 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
             key.startZ = m_posData.GetStartZ(0.0);
             key.safeZ = m_posData.GetSafeZ();
             key.tolerance = tolerance;
-            if (!mcDrawKeptBatch(m_drawCache, view, key, walk))
+            // Many moves are walked side by side, each child (or block of a large child's moves)
+            // into a piece of its own, joined into the very batch the walk child by child makes.
+            std::vector<mcDrawPart> parts;
+            bool split = false;
+            auto kept = [&](mcDrawPass& pass) {
+                if (!split) {
+                    split = true;
+                    if (mcCanWalkSideBySide()) {
+                        size_t bytes = 0;
+                        for (const mcToolpath* child : m_children) {
+                            const size_t before = parts.size();
+                            const auto* nested = dynamic_cast<const mcCompositeToolpath*>(child);
+                            if (!nested) {
+                                bytes += mcAddDrawParts(*child, parts);
+                            } else if (nested->m_drawFeedPoints ||
+                                       (nested->m_drawMoves && !AddChildParts(*nested, parts, bytes))) {
+                                parts.clear();
+                                break;
+                            }
+                            // Each child is one item: the walk asks whether the batch is full after it.
+                            for (size_t k = before; k < parts.size(); ++k)
+                                parts[k].itemEnd = false;
+                            if (parts.size() == before)
+                                parts.emplace_back();
+                            parts.back().itemEnd = true;
+                        }
+                        if (!mcWalkSideBySide(bytes))
+                            parts.clear();
+                    }
+                }
+                if (parts.size() > 1)
+                    return mcDrawPartsSideBySide(parts, start, pass);
+                return walk(pass);
+            };
+            if (!mcDrawKeptBatch(m_drawCache, view, key, kept))
                 return false;
         }
     }

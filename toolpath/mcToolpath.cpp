@@ -21,6 +21,8 @@
 #include "geometry/b3dGraphicsView.h"
 #include "toolpath/mcSimulationState.h"
 #include "toolpath/mcToolpathDrawCache.h"
+#include "toolpath/mcMoveWalkBlocks.h"
+#include "util/utThreadPool.h"
 
 IMPLEMENT_SERIAL(mcToolpath, b3dDrawable, 1)
 
@@ -246,6 +248,50 @@ void mcToolpath::ComputeBounds()
 {
     m_boundingBox.Reset();
     const bool wrap = mcIsRotaryWrapActive();
+    // Many moves are walked in blocks side by side, each into a box of its own, and the boxes
+    // added in order give the box of the walk in one (every coordinate the first of its least or
+    // greatest value). A coordinate that is not a number is kept only as the walk in one keeps it.
+    if (!wrap && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
+        const uint8_t* data = GetMoveBuffer();
+        const int size = GetMoveBufferSize();
+        const std::vector<mcMoveWalkBlock>& blocks = GetWalkBlocks();
+        if (blocks.size() > 1) {
+            std::vector<geBox3> boxes(blocks.size());
+            utThreadPool::Shared().Run(static_cast<int>(blocks.size()), [&](int b) {
+                // geBox3::AddXYZ step by step, kept in registers.
+                bool first = true;
+                double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+                auto add = [&](const mcMovePoint& p) {
+                    const double v[3] = {p.x, p.y, p.z};
+                    for (int i = 0; i < 3; ++i) {
+                        lo[i] = first ? v[i] : std::min(lo[i], v[i]);
+                        hi[i] = first ? v[i] : std::max(hi[i], v[i]);
+                    }
+                    first = false;
+                };
+                mcWalkMoveBlock(data, size, blocks[static_cast<size_t>(b)], [&](const mcMoveRecord& r) {
+                    add(r.from);
+                    add(r.to);
+                });
+                if (!first) {
+                    geBox3& box = boxes[static_cast<size_t>(b)];
+                    box.minX = lo[0], box.minY = lo[1], box.minZ = lo[2];
+                    box.maxX = hi[0], box.maxY = hi[1], box.maxZ = hi[2];
+                }
+            });
+            const bool numbers = std::all_of(boxes.begin(), boxes.end(), [](const geBox3& box) {
+                for (double v : {box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ})
+                    if (std::isnan(v))
+                        return false;
+                return true;
+            });
+            if (numbers) {
+                for (const geBox3& box : boxes)
+                    m_boundingBox.AddBox(box);
+                return;
+            }
+        }
+    }
     const double circumference = mcGetRotaryWrapCircumference();
     auto add = [&](mcMovePoint p) {
         if (wrap)
@@ -267,6 +313,31 @@ void mcToolpath::ComputeBounds()
                  r.from.z + (r.to.z - r.from.z) * t, 0.0f});
         }
     });
+}
+
+namespace {
+// Where a walk of the moves into the 3D view may start a block: a record that first draws the
+// run of feeds pending (a contour's mark, a rapid, a plunge or a retract). The bounds take any.
+bool EndsFeedRun(int32_t type)
+{
+    return type == mcMoveContourStart || type == mcMoveContourEnd || type == mcMoveRotaryContourStart ||
+           type == mcMoveRotaryContourEnd || type == mcMoveTypeRapid || type == mcMoveTypePlunge ||
+           type == mcMoveTypeRetract;
+}
+}  // namespace
+
+const std::vector<mcMoveWalkBlock>& mcToolpath::GetWalkBlocks() const
+{
+    WalkBlocks& kept = m_walkBlocks;
+    if (kept.moves != GetMoveBuffer() || kept.size != GetMoveBufferSize() || kept.revision != m_movesRevision ||
+        kept.records != mcMoveWalkSizes::blockRecords) {
+        kept.moves = GetMoveBuffer();
+        kept.size = GetMoveBufferSize();
+        kept.revision = m_movesRevision;
+        kept.records = mcMoveWalkSizes::blockRecords;
+        kept.blocks = mcSplitMoveWalk(kept.moves, kept.size, kept.records, EndsFeedRun);
+    }
+    return kept.blocks;
 }
 
 geBox2 mcToolpath::GetCutExtents2D() const

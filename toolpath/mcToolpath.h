@@ -12,6 +12,7 @@
 #include "geometry/gePoint3.h"
 #include "toolpath/mcMoveBuffer.h"
 #include "toolpath/mcMovePoint.h"
+#include "toolpath/mcMoveWalkBlocks.h"
 #include "toolpath/mcToolpathPosData.h"
 #include "util/utParameterObject.h"
 #include "toolpath/mcToolpathOutput.h"
@@ -78,15 +79,13 @@ private:
 public:
     // Cross markers on the feed points of every run of feeds closed by a plunge or a retract.
     bool DrawFeedPoints(b3dGraphicsView* view);
-    // One move of the rotary family on the wrap cylinder, with the scratch polyline holding count
-    // points.
-    bool DrawRotaryMove(int32_t type, const mcMovePoint& end, const mcMovePoint& last, int& count,
-                        b3dGraphicsView* view);
-    // Adds the move's points on the cylinder to the scratch polyline; with a view, in the feed
-    // colour, drawing it whenever it passes 1000 points.
-    bool AddWrappedLine(const mcMovePoint& from, const mcMovePoint& to, int& count, b3dGraphicsView* view);
     void ComputeBoundingBox() override { ComputeBounds(); }
     virtual void ComputeBounds();
+    // The blocks of mcMoveWalkSizes::blockRecords records that walks of the moves done side by
+    // side take (mcMoveWalkBlocks.h), each starting at a record that ends a run of feeds or none
+    // at all; found once for the moves as they are, as both the bounds and the 3D view walk them.
+    // Empty when the walk cannot be split.
+    const std::vector<mcMoveWalkBlock>& GetWalkBlocks() const;
 
     virtual void PrepareForEditing() {}
     virtual bool TransformMoves(const geMatrix3& matrix);
@@ -191,6 +190,14 @@ protected:
     std::vector<uint8_t> m_moves;
     uint64_t m_movesRevision = 0;
     std::vector<gePoint3> m_scratch;
+    struct WalkBlocks {
+        const uint8_t* moves = nullptr;
+        int size = -1;
+        uint64_t revision = 0;
+        size_t records = 0;
+        std::vector<mcMoveWalkBlock> blocks;
+    };
+    mutable WalkBlocks m_walkBlocks;
     // What the 3D view drew of the moves last (mcToolpathDraw.cpp); none until drawn.
     std::unique_ptr<mcToolpathDrawCache> m_drawCache;
     int32_t m_timeEstimate = -1;

@@ -1,5 +1,6 @@
 // The drawing of a toolpath in the 3D view.
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <functional>
@@ -15,6 +16,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "geometry/mcToolpathShowOptions.h"
 #include "geometry/b3dGraphicsView.h"
+#include "util/utThreadPool.h"
 
 namespace {
 constexpr double kDegrees = std::numbers::pi / 180.0;
@@ -48,16 +50,244 @@ void Put(std::vector<gePoint3>& points, int index, const gePoint3& p)
     points[static_cast<size_t>(index)] = p;
 }
 
-// Draws the pending feed polyline; nothing is pending afterwards.
-bool Flush(b3dGraphicsView* view, const std::vector<gePoint3>& points, int& count)
-{
-    bool ok = true;
-    if (count > 1) {
-        view->SetPenColour(mcFeedColour);
-        ok = view->DrawPolyline(points.data(), count);
+// Where a walk's strips go: the view (which draws them, or records them into the batch it
+// records), or a piece of a batch walked on a worker, which touches no view.
+class StripSink {
+public:
+    explicit StripSink(b3dGraphicsView* view) : m_view(view) {}
+    // Into a batch, and into a second one at another tolerance when given.
+    StripSink(b3dLineBatch* batch, b3dLineBatch* second) : m_batch(batch), m_second(second) {}
+    void SetColour(uint32_t colour)
+    {
+        if (m_view)
+            m_view->SetPenColour(colour);
+        else
+            m_colour = colour;
     }
-    count = 0;
-    return ok;
+    bool Strip(const gePoint3* points, int count)
+    {
+        if (m_view)
+            return m_view->DrawPolyline(points, count);
+        m_batch->AddStrip(m_colour, points, count);
+        if (m_second)
+            m_second->AddStrip(m_colour, points, count);
+        return true;
+    }
+
+private:
+    b3dGraphicsView* m_view = nullptr;
+    b3dLineBatch* m_batch = nullptr;
+    b3dLineBatch* m_second = nullptr;
+    uint32_t m_colour = 0;
+};
+
+// The walk of a toolpath's moves into strips in the colours of their kinds, flat or wrapped
+// round the rotary cylinder, record by record: a run of feeds is one strip, drawn when a move of
+// another kind (or a contour's mark) ends it.
+class PlainWalk {
+public:
+    PlainWalk(const mcToolpath& toolpath, const gePoint3& start, StripSink& sink, std::vector<gePoint3>& scratch)
+        : m_show(mcGetToolpathShowOptions()), m_wrap(mcIsRotaryWrapActive()),
+          m_startZ(toolpath.GetPosData().GetStartZ(0.0)), m_safeZ(toolpath.GetPosData().GetSafeZ()),
+          m_startSet(IsSet(start)), m_start(start), m_sink(sink), m_scratch(scratch)
+    {
+    }
+
+    // A block of the walk starts where the walk before it left the tool: the end of the record
+    // at placed (none: not yet placed).
+    void PlaceAt(const uint8_t* data, int size, int placed)
+    {
+        mcMoveRecord r;
+        if (placed >= 0 && mcReadMoveRecord(data, size, placed, r))
+            m_last = EndOf(Kind(r.type), r);
+    }
+
+    void Visit(const mcMoveRecord& r)
+    {
+        const int32_t type = Kind(r.type);
+        const mcMovePoint end = EndOf(type, r);
+        switch (type) {
+        case mcMoveContourStart: case mcMoveContourEnd: case mcMoveRotaryContourStart: case mcMoveRotaryContourEnd:
+            Flush();
+            m_previous = type;
+            return;
+        case mcMoveRotaryRapid: case mcMoveRotaryFeed: case mcMoveRotaryPlunge: case mcMoveRotaryRetract:
+            if (!m_last.IsUnset())
+                RotaryMove(type, end);
+            break;
+        case mcMoveTypeRapid:
+            Flush();
+            if (m_show.showRapids && !m_last.IsUnset())
+                Line(mcRapidColour, At(m_last), At(end));
+            break;
+        case mcMoveTypeFeed:
+            if (m_count == 0)
+                Put(m_scratch, m_count++, At(m_last.IsUnset() ? r.from : m_last));
+            Put(m_scratch, m_count++, At(end));
+            break;
+        case mcMoveTypePlunge: {
+            Flush();
+            if (m_last.IsUnset())
+                break;
+            double top = m_last.z;
+            // The part above the start Z comes fast, as the output walk gives it.
+            if (m_startZ < m_safeZ && m_last.IsNear(end, 0.00001) && m_last.z > m_startZ) {
+                if (m_show.showRapids)
+                    Line(mcRapidColour, At(m_last), {m_last.x, m_last.y, m_startZ});
+                top = m_startZ;
+            }
+            if (m_show.showPlunges)
+                Line(mcPlungeColour, {m_last.x, m_last.y, top}, At(end));
+            break;
+        }
+        case mcMoveTypeRetract:
+            Flush();
+            if (m_show.showRetracts && !m_last.IsUnset())
+                Line(mcRetractColour, At(m_last), At(end));
+            break;
+        default: break;
+        }
+        m_last = end;
+        m_previous = type;
+    }
+
+    // The walk's end: a run of feeds still pending is drawn when the last record was a feed.
+    bool Finish()
+    {
+        if (m_count > 1 && (m_previous == mcMoveTypeFeed || m_previous == mcMoveRotaryFeed))
+            Flush();
+        return m_ok;
+    }
+    // A block's end before a record of the kinds blocks start at, which draws what is pending.
+    bool FinishBlock()
+    {
+        Flush();
+        return m_ok;
+    }
+
+private:
+    // Plain moves become their rotary kind on the wrapped display.
+    int32_t Kind(int32_t type) const
+    {
+        if (!m_wrap)
+            return type;
+        switch (type) {
+        case mcMoveTypeRapid: return mcMoveRotaryRapid;
+        case mcMoveTypeFeed: return mcMoveRotaryFeed;
+        case mcMoveTypePlunge: return mcMoveRotaryPlunge;
+        case mcMoveTypeRetract: return mcMoveRotaryRetract;
+        default: return type;
+        }
+    }
+
+    // Where the record leaves the tool.
+    mcMovePoint EndOf(int32_t type, const mcMoveRecord& r) const
+    {
+        mcMovePoint end = r.to;
+        switch (type) {
+        case mcMoveRotaryRapid: case mcMoveRotaryFeed: case mcMoveRotaryPlunge: case mcMoveRotaryRetract:
+            if (m_wrap)
+                mcRotaryWrapPoint(end);
+            break;
+        case mcMoveToolpathStart: case mcMoveRotaryNone:
+            if (m_startSet)
+                end = {static_cast<float>(m_start.x), static_cast<float>(m_start.y), static_cast<float>(m_start.z),
+                       0.0f};
+            if (m_wrap)
+                mcRotaryWrapPoint(end);
+            break;
+        default: break;
+        }
+        return end;
+    }
+
+    // Draws the pending feed polyline; nothing is pending afterwards.
+    void Flush()
+    {
+        if (m_count > 1) {
+            m_sink.SetColour(mcFeedColour);
+            m_ok = m_sink.Strip(m_scratch.data(), m_count) && m_ok;
+        }
+        m_count = 0;
+    }
+
+    void Line(uint32_t colour, const gePoint3& a, const gePoint3& b)
+    {
+        m_sink.SetColour(colour);
+        const gePoint3 points[2] = {a, b};
+        m_ok = m_sink.Strip(points, 2) && m_ok;
+    }
+
+    // One move of the rotary family on the wrap cylinder.
+    void RotaryMove(int32_t type, const mcMovePoint& end)
+    {
+        auto wrapped = [&](bool shown, uint32_t colour) {
+            Flush();
+            if (!shown)
+                return;
+            m_sink.SetColour(colour);
+            WrappedLine(m_last, end, false);
+            m_ok = m_sink.Strip(m_scratch.data(), m_count) && m_ok;
+            m_count = 0;
+        };
+        switch (type) {
+        case mcMoveRotaryRapid: wrapped(m_show.showRapids, mcRapidColour); break;
+        case mcMoveRotaryFeed: WrappedLine(m_last, end, true); break;
+        case mcMoveRotaryPlunge: wrapped(m_show.showPlunges, mcPlungeColour); break;
+        case mcMoveRotaryRetract: wrapped(m_show.showRetracts, mcRetractColour); break;
+        default: break;
+        }
+    }
+
+    // Adds the move's points on the cylinder to the pending polyline; a feed (draw) in the feed
+    // colour, drawn whenever it passes 1000 points.
+    void WrappedLine(const mcMovePoint& from, const mcMovePoint& to, bool draw)
+    {
+        if (draw)
+            m_sink.SetColour(mcFeedColour);
+        const bool alongY = mcGetRotaryWrapAxis() == mcWrapX;
+        auto onCylinder = [&](double x, double y, double r, double a) {
+            if (alongY)
+                return mcWrappedToCartesian(y, r, a);
+            return gePoint3(x, -std::cos(a * kDegrees) * r, std::sin(a * kDegrees) * r);
+        };
+        if (m_count == 0)
+            Put(m_scratch, m_count++, onCylinder(from.x, from.y, from.z, from.a));
+        const double da = static_cast<double>(to.a) - from.a;
+        const int n = static_cast<int>(std::fabs(da) * 2.0 + 0.5);
+        for (int i = 1; i <= n + 1; ++i) {
+            const double t = static_cast<double>(i) / (n + 1);
+            Put(m_scratch, m_count++,
+                onCylinder(from.x + (static_cast<double>(to.x) - from.x) * t,
+                           from.y + (static_cast<double>(to.y) - from.y) * t,
+                           from.z + (static_cast<double>(to.z) - from.z) * t, from.a + da * t));
+            if (draw && m_count > 1000) {
+                m_ok = m_sink.Strip(m_scratch.data(), m_count) && m_ok;
+                m_scratch[0] = m_scratch[static_cast<size_t>(m_count) - 1];
+                m_count = 1;
+            }
+        }
+    }
+
+    const mcToolpathShowOptions& m_show;
+    const bool m_wrap;
+    const double m_startZ, m_safeZ;
+    const bool m_startSet;
+    const gePoint3 m_start;
+    StripSink& m_sink;
+    std::vector<gePoint3>& m_scratch;
+    mcMovePoint m_last = mcMovePoint::MakeUnset();
+    int32_t m_previous = -1;
+    int m_count = 0;
+    bool m_ok = true;
+};
+
+// Whether a walk that has made `inner` points between strips' ends over the part walked is over
+// the limit a batch may keep: it is, or a walk a fiftieth of the way is on its way to twice it.
+bool OverLimit(size_t inner, double part, size_t limit)
+{
+    const double points = static_cast<double>(inner);
+    return points > static_cast<double>(limit) || (part >= 0.02 && points / part > 2.0 * static_cast<double>(limit));
 }
 }  // namespace
 
@@ -141,8 +371,20 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     key.startZ = m_posData.GetStartZ(0.0);
     key.safeZ = m_posData.GetSafeZ();
     key.tolerance = tolerance;
+    // A large buffer is walked in blocks side by side into the same batch; the blocks are found
+    // once for all the walks a batch may take (each coarser one).
+    std::vector<mcDrawPart> parts;
+    bool split = false;
     return mcDrawKeptBatch(m_drawCache, view, key,
-                           [&](const std::function<bool(double)>&, double&) { return DrawPlainMoves(view, start); });
+                           [&](mcDrawPass& pass) {
+                               if (!split && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
+                                   split = true;
+                                   mcAddDrawParts(*this, parts);
+                               }
+                               if (parts.size() > 1)
+                                   return mcDrawPartsSideBySide(parts, start, pass);
+                               return DrawPlainMoves(view, start);
+                           });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -173,28 +415,42 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
         // taken from what the whole would have held (points along a curve go as one over the
         // tolerance), so that the moves are walked about once, not once for every step coarser.
         const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
-        auto inner = [&] {
-            const size_t ends = 2 * made->batch.GetStrips().size();
-            const size_t points = made->batch.GetPointCount();
-            return points > ends ? points - ends : 0;
-        };
-        // A walk a fiftieth of the way that is on its way to twice the limit stops there.
-        const std::function<bool(double)> full = [&](double part) {
-            const double points = static_cast<double>(inner());
-            return points > static_cast<double>(maxInnerPoints) ||
-                   (part >= 0.02 && points / part > 2.0 * static_cast<double>(maxInnerPoints));
-        };
+        const mcDrawFull full = [&](double part, size_t inner) { return OverLimit(inner, part, maxInnerPoints); };
+        // A walk may make the walk at four times its tolerance on the way: when that is the next
+        // one, it is not made again.
+        b3dLineBatch coarser;
+        bool coarserMade = false;
+        double coarserDone = 1.0;
+        size_t coarserInner = 0;
+        bool coarserFilled = true;
         for (double t = key.tolerance;;) {
-            made->batch = b3dLineBatch(t);
-            view->BeginLineBatch(made->batch);
             // The coarsest walk goes to the end whatever it holds.
             const bool last = t > 1e6;
             double done = 1.0;
-            made->ok = walk(last ? std::function<bool(double)>() : full, done);
-            view->EndLineBatch();
-            if ((done >= 1.0 && inner() <= maxInnerPoints) || last)
+            size_t inner = 0;
+            if (coarserMade && coarser.GetTolerance() == t) {
+                coarserMade = false;
+                made->batch = std::move(coarser);
+                done = coarserDone;
+                inner = coarserFilled && done >= 1.0 ? made->batch.GetInnerPointCount() : coarserInner;
+            } else {
+                made->batch = b3dLineBatch(t);
+                coarser = b3dLineBatch(4.0 * t);
+                mcDrawPass pass{made->batch, last ? mcDrawFull() : full};
+                pass.coarser = 4.0 * t > 1e6 ? nullptr : &coarser;
+                view->BeginLineBatch(made->batch);
+                made->ok = walk(pass);
+                view->EndLineBatch();
+                done = pass.done;
+                inner = pass.filled && done >= 1.0 ? made->batch.GetInnerPointCount() : pass.inner;
+                coarserMade = pass.coarserMade && done >= 1.0;
+                coarserDone = pass.coarserDone;
+                coarserInner = pass.coarserInner;
+                coarserFilled = pass.coarserFilled;
+            }
+            if ((done >= 1.0 && inner <= maxInnerPoints) || last)
                 break;
-            const double over = static_cast<double>(inner()) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
+            const double over = static_cast<double>(inner) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
             double factor = 4.0;
             while (factor < over)
                 factor *= 2.0;
@@ -205,139 +461,166 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
     return view->DrawLineBatch(cache->batch) && cache->ok;
 }
 
+size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts)
+{
+    const int size = toolpath.GetMoveBufferSize();
+    static const std::vector<mcMoveWalkBlock> none;
+    const std::vector<mcMoveWalkBlock>& blocks = size >= mcMoveWalkSizes::leastBytes ? toolpath.GetWalkBlocks() : none;
+    // A small buffer is one part, found where it starts by the thread that walks it.
+    if (blocks.size() < 2) {
+        parts.push_back({&toolpath, {}, true, true, true});
+        return static_cast<size_t>(std::max(size, 0));
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const bool last = i + 1 == blocks.size();
+        parts.push_back({&toolpath, blocks[i], false, last, last});
+    }
+    return static_cast<size_t>(std::max(size, 0));
+}
+
+bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, mcDrawPass& pass)
+{
+    auto bytesOf = [](const mcDrawPart& part) -> size_t {
+        if (part.toolpath && part.whole)
+            return static_cast<size_t>(std::max(part.toolpath->GetMoveBufferSize(), 0));
+        if (!part.toolpath || part.block.begin < 0)
+            return 0;
+        const int end = part.block.end >= 0 ? part.block.end : part.toolpath->GetMoveBufferSize();
+        return static_cast<size_t>(std::max(end - part.block.begin, 0));
+    };
+    // Runs of parts of about equal bytes, a few for every thread so that they even out.
+    size_t total = 0;
+    for (const mcDrawPart& part : parts)
+        total += bytesOf(part);
+    utThreadPool& pool = utThreadPool::Shared();
+    const size_t target = std::max<size_t>(total / (4 * static_cast<size_t>(pool.ThreadCount())), 1);
+    // A run's piece of the walk at each tolerance asked, with its strips after each part walked.
+    struct Piece {
+        b3dLineBatch batch;
+        std::vector<size_t> stripsEnd;
+    };
+    struct Run {
+        size_t begin = 0, end = 0;
+        size_t itemsBefore = 0;
+        Piece piece, coarser;
+    };
+    std::vector<Run> runs;
+    size_t items = 0;
+    for (size_t i = 0; i < parts.size();) {
+        Run run;
+        run.begin = i;
+        run.itemsBefore = items;
+        run.piece.batch = b3dLineBatch(pass.batch.GetTolerance());
+        if (pass.coarser)
+            run.coarser.batch = b3dLineBatch(pass.coarser->GetTolerance());
+        size_t bytes = 0;
+        do {
+            bytes += bytesOf(parts[i]);
+            items += parts[i].itemEnd ? 1 : 0;
+        } while (++i < parts.size() && bytes < target);
+        run.end = i;
+        runs.push_back(std::move(run));
+    }
+
+    // Each run walks into its own piece. A run that with what the runs before it have made so far
+    // is full at an item's end stops there: the walk item by item, which had made at least as much
+    // by then, stops there or before.
+    const mcDrawFull& full = pass.full;
+    std::vector<std::atomic<size_t>> made(runs.size());
+    pool.Run(static_cast<int>(runs.size()), [&](int r) {
+        Run& run = runs[static_cast<size_t>(r)];
+        StripSink sink(&run.piece.batch, pass.coarser ? &run.coarser.batch : nullptr);
+        std::vector<gePoint3> scratch;
+        size_t item = run.itemsBefore;
+        for (size_t k = run.begin; k < run.end; ++k) {
+            const mcDrawPart& part = parts[k];
+            if (part.toolpath) {
+                const uint8_t* data = part.toolpath->GetMoveBuffer();
+                const int size = part.toolpath->GetMoveBufferSize();
+                PlainWalk walk(*part.toolpath, start, sink, scratch);
+                mcMoveWalkBlock block = part.block;
+                if (part.whole)
+                    block = {mcFirstMoveRecord(data, size, false), -1, -1};
+                walk.PlaceAt(data, size, block.placed);
+                mcWalkMoveBlock(data, size, block, [&](const mcMoveRecord& rec) { walk.Visit(rec); });
+                if (part.last)
+                    walk.Finish();
+                else
+                    walk.FinishBlock();
+            }
+            run.piece.stripsEnd.push_back(run.piece.batch.GetStrips().size());
+            if (pass.coarser)
+                run.coarser.stripsEnd.push_back(run.coarser.batch.GetStrips().size());
+            if (!full)
+                continue;
+            const size_t own = run.piece.batch.GetInnerPointCount();
+            made[static_cast<size_t>(r)].store(own, std::memory_order_relaxed);
+            if (!part.itemEnd || ++item >= items)
+                continue;
+            size_t before = 0;
+            for (size_t q = 0; q < static_cast<size_t>(r); ++q)
+                before += made[q].load(std::memory_order_relaxed);
+            if (full(static_cast<double>(item) / static_cast<double>(items), before + own))
+                break;
+        }
+    });
+
+    // What the walk item by item at a tolerance makes of the pieces walked at it: where it stops,
+    // from their counts (asked at each item's end, full answers as it did for the batch that walk
+    // had made by then), and the batch joined in order when it went to its end and holds no more
+    // than it may keep (or has no limit).
+    auto join = [&](Piece Run::*of, b3dLineBatch& batch, double& done, size_t& inner, bool& filled) {
+        size_t counted = 0, item = 0;
+        for (size_t r = 0; r < runs.size() && full; ++r) {
+            const Piece& piece = runs[r].*of;
+            const std::vector<b3dLineBatch::Strip>& strips = piece.batch.GetStrips();
+            size_t from = 0;
+            for (size_t k = 0; k < piece.stripsEnd.size(); ++k) {
+                for (; from < piece.stripsEnd[k]; ++from)
+                    counted += strips[from].count - 2;
+                if (!parts[runs[r].begin + k].itemEnd || ++item >= items)
+                    continue;
+                const double part = static_cast<double>(item) / static_cast<double>(items);
+                if (full(part, counted)) {
+                    done = part;
+                    inner = counted;
+                    filled = false;
+                    return;
+                }
+            }
+        }
+        done = 1.0;
+        if (full && full(1.0, counted)) {
+            inner = counted;
+            filled = false;
+            return;
+        }
+        size_t points = 0, stripCount = 0;
+        for (const Run& run : runs) {
+            points += (run.*of).batch.GetPointCount();
+            stripCount += (run.*of).batch.GetStrips().size();
+        }
+        batch.Reserve(points, stripCount);
+        for (const Run& run : runs)
+            batch.AppendStrips((run.*of).batch, 0, (run.*of).batch.GetStrips().size());
+        inner = batch.GetInnerPointCount();
+        filled = true;
+    };
+    join(&Run::piece, pass.batch, pass.done, pass.inner, pass.filled);
+    // The coarser walk is whole only when this one went to its end: no run stopped early.
+    if (pass.coarser && pass.done >= 1.0) {
+        pass.coarserMade = true;
+        join(&Run::coarser, *pass.coarser, pass.coarserDone, pass.coarserInner, pass.coarserFilled);
+    }
+    return true;
+}
+
 bool mcToolpath::DrawPlainMoves(b3dGraphicsView* view, const gePoint3& start)
 {
-    const bool startSet = IsSet(start);
-    const mcToolpathShowOptions& show = mcGetToolpathShowOptions();
-    const bool wrap = mcIsRotaryWrapActive();
-    const double startZ = m_posData.GetStartZ(0.0);
-    const double safeZ = m_posData.GetSafeZ();
-    mcMovePoint last = mcMovePoint::MakeUnset();
-    int32_t previous = -1;
-    int count = 0;
-    bool ok = true;
-    auto line = [&](uint32_t colour, const gePoint3& a, const gePoint3& b) {
-        view->SetPenColour(colour);
-        const gePoint3 points[2] = {a, b};
-        ok = view->DrawPolyline(points, 2) && ok;
-    };
-    ForEachPiece(GetMoveBuffer(), GetMoveBufferSize(), [&](const mcMoveRecord& r) {
-        int32_t type = r.type;
-        mcMovePoint end = r.to;
-        if (wrap && (type == mcMoveTypeRapid || type == mcMoveTypeFeed || type == mcMoveTypePlunge ||
-                     type == mcMoveTypeRetract))
-            type = type == mcMoveTypeRapid    ? mcMoveRotaryRapid
-                   : type == mcMoveTypeFeed   ? mcMoveRotaryFeed
-                   : type == mcMoveTypePlunge ? mcMoveRotaryPlunge
-                                              : mcMoveRotaryRetract;
-        switch (type) {
-        case mcMoveContourStart: case mcMoveContourEnd: case mcMoveRotaryContourStart: case mcMoveRotaryContourEnd:
-            ok = Flush(view, m_scratch, count) && ok;
-            previous = type;
-            return;
-        case mcMoveRotaryRapid: case mcMoveRotaryFeed: case mcMoveRotaryPlunge: case mcMoveRotaryRetract:
-            if (wrap)
-                mcRotaryWrapPoint(end);
-            if (!last.IsUnset())
-                ok = DrawRotaryMove(type, end, last, count, view) && ok;
-            break;
-        case mcMoveTypeRapid:
-            ok = Flush(view, m_scratch, count) && ok;
-            if (show.showRapids && !last.IsUnset())
-                line(mcRapidColour, At(last), At(end));
-            break;
-        case mcMoveTypeFeed:
-            if (count == 0)
-                Put(m_scratch, count++, At(last.IsUnset() ? r.from : last));
-            Put(m_scratch, count++, At(end));
-            break;
-        case mcMoveTypePlunge: {
-            ok = Flush(view, m_scratch, count) && ok;
-            if (last.IsUnset())
-                break;
-            double top = last.z;
-            // The part above the start Z comes fast, as the output walk gives it.
-            if (startZ < safeZ && last.IsNear(end, 0.00001) && last.z > startZ) {
-                if (show.showRapids)
-                    line(mcRapidColour, At(last), {last.x, last.y, startZ});
-                top = startZ;
-            }
-            if (show.showPlunges)
-                line(mcPlungeColour, {last.x, last.y, top}, At(end));
-            break;
-        }
-        case mcMoveTypeRetract:
-            ok = Flush(view, m_scratch, count) && ok;
-            if (show.showRetracts && !last.IsUnset())
-                line(mcRetractColour, At(last), At(end));
-            break;
-        case mcMoveToolpathStart: case mcMoveRotaryNone:
-            if (startSet)
-                end = {static_cast<float>(start.x), static_cast<float>(start.y), static_cast<float>(start.z), 0.0f};
-            if (wrap)
-                mcRotaryWrapPoint(end);
-            break;
-        default: break;
-        }
-        last = end;
-        previous = type;
-    });
-    if (count > 1 && (previous == mcMoveTypeFeed || previous == mcMoveRotaryFeed))
-        ok = Flush(view, m_scratch, count) && ok;
-    return ok;
-}
-
-bool mcToolpath::DrawRotaryMove(int32_t type, const mcMovePoint& end, const mcMovePoint& last, int& count,
-                                b3dGraphicsView* view)
-{
-    const mcToolpathShowOptions& show = mcGetToolpathShowOptions();
-    bool ok = true;
-    auto wrapped = [&](bool shown, uint32_t colour) {
-        ok = Flush(view, m_scratch, count) && ok;
-        if (!shown)
-            return;
-        view->SetPenColour(colour);
-        ok = AddWrappedLine(last, end, count, nullptr) && ok;
-        ok = view->DrawPolyline(m_scratch.data(), count) && ok;
-        count = 0;
-    };
-    switch (type) {
-    case mcMoveRotaryRapid: wrapped(show.showRapids, mcRapidColour); break;
-    case mcMoveRotaryFeed: ok = AddWrappedLine(last, end, count, view); break;
-    case mcMoveRotaryPlunge: wrapped(show.showPlunges, mcPlungeColour); break;
-    case mcMoveRotaryRetract: wrapped(show.showRetracts, mcRetractColour); break;
-    default: break;
-    }
-    return ok;
-}
-
-bool mcToolpath::AddWrappedLine(const mcMovePoint& from, const mcMovePoint& to, int& count, b3dGraphicsView* view)
-{
-    if (view)
-        view->SetPenColour(mcFeedColour);
-    const bool alongY = mcGetRotaryWrapAxis() == mcWrapX;
-    auto onCylinder = [&](double x, double y, double r, double a) {
-        if (alongY)
-            return mcWrappedToCartesian(y, r, a);
-        return gePoint3(x, -std::cos(a * kDegrees) * r, std::sin(a * kDegrees) * r);
-    };
-    bool ok = true;
-    if (count == 0)
-        Put(m_scratch, count++, onCylinder(from.x, from.y, from.z, from.a));
-    const double da = static_cast<double>(to.a) - from.a;
-    const int n = static_cast<int>(std::fabs(da) * 2.0 + 0.5);
-    for (int i = 1; i <= n + 1; ++i) {
-        const double t = static_cast<double>(i) / (n + 1);
-        Put(m_scratch, count++,
-            onCylinder(from.x + (static_cast<double>(to.x) - from.x) * t, from.y + (static_cast<double>(to.y) - from.y) * t,
-                       from.z + (static_cast<double>(to.z) - from.z) * t, from.a + da * t));
-        if (view && count > 1000) {
-            ok = view->DrawPolyline(m_scratch.data(), count) && ok;
-            m_scratch[0] = m_scratch[static_cast<size_t>(count) - 1];
-            count = 1;
-        }
-    }
-    return ok;
+    StripSink sink(view);
+    PlainWalk walk(*this, start, sink, m_scratch);
+    ForEachPiece(GetMoveBuffer(), GetMoveBufferSize(), [&](const mcMoveRecord& r) { walk.Visit(r); });
+    return walk.Finish();
 }
 
 bool mcToolpath::DrawFeedPoints(b3dGraphicsView* view)

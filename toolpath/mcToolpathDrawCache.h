@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "geometry/b3dLineBatch.h"
 #include "geometry/gePoint3.h"
+#include "toolpath/mcMoveWalkBlocks.h"
 
 class b3dGraphicsView;
+class mcToolpath;
 
 struct mcToolpathDrawCache {
     struct Key {
@@ -43,13 +46,62 @@ struct mcToolpathDrawCache {
     bool ok = true;
 };
 
-// What walks the moves into a view that records them into a batch. It may ask full(part walked)
-// as it goes and stop early once that answers true (the batch holds, or on its way will hold, more
-// than it may keep at this tolerance), saying in done how much of the moves it walked (1: all of
-// them); its answer is whether every move could be drawn.
-using mcDrawWalk = std::function<bool(const std::function<bool(double)>& full, double& done)>;
+// Whether a walk that has made `inner` points between its strips' ends over the part of the moves
+// walked must stop: the batch holds, or on its way will hold, more than it may keep at its
+// tolerance. It answers true for any larger inner at the same part too, and may be asked from
+// several threads at once.
+using mcDrawFull = std::function<bool(double part, size_t inner)>;
+// One walk of the moves into a batch at its tolerance, and what came of it.
+struct mcDrawPass {
+    // Recorded into by the view, or filled by the walk itself (from pieces walked side by side).
+    b3dLineBatch& batch;
+    // Asked as the walk goes, when given: the walk may stop early once it answers true.
+    mcDrawFull full;
+    // How much of the moves the walk went through (1: all of them).
+    double done = 1.0;
+    // When the walk stopped early or left the batch unfilled: the points between strips' ends it
+    // made (the batch is walked again coarser, so it may hold less).
+    size_t inner = 0;
+    // False when the walk went to its end but left the batch unfilled, full as it was at its end.
+    bool filled = true;
+    // When given, a batch at the tolerance the next walk most likely takes (a walk just over the
+    // limit takes four times its own): the walk may make that walk too, on the way, saying so in
+    // coarserMade, with its outcome in the fields below as this walk's are.
+    b3dLineBatch* coarser = nullptr;
+    bool coarserMade = false;
+    double coarserDone = 1.0;
+    size_t coarserInner = 0;
+    bool coarserFilled = true;
+};
+
+// What walks the moves; its answer is whether every move could be drawn.
+using mcDrawWalk = std::function<bool(mcDrawPass& pass)>;
 
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
 // kept there, and draws that.
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
                      const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk);
+
+// One part of a drawing walked side by side: a block of one toolpath's own moves (none: a part
+// that draws nothing), and whether it closes an item, the step after which a walk item by item
+// asks whether the batch is full.
+struct mcDrawPart {
+    const mcToolpath* toolpath = nullptr;
+    mcMoveWalkBlock block;
+    bool whole = true;  // the toolpath's whole walk (block is not used)
+    bool last = true;   // the block ends the toolpath's walk
+    bool itemEnd = true;
+};
+
+// Appends the parts of a walk of the toolpath's own moves: the whole walk as one part, or blocks
+// of it when its buffer is large (mcMoveWalkSizes). The last part closes an item. Answers the
+// bytes of moves they walk.
+size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts);
+
+// Walks the parts on the program's threads, each into a piece of its own (no view is touched),
+// and joins the pieces in order into the pass's batch: the strips a walk of them one after the
+// other into a view recording it makes, with the same tolerance. start as mcToolpath::DrawMoves
+// takes it. With full given, asks it after each item but the last as that walk would, and stops
+// where it would, saying so in the pass; a batch full at the end is left unfilled. Makes the
+// coarser walk on the way when the pass asks for it.
+bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3& start, mcDrawPass& pass);
