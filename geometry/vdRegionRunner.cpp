@@ -11,6 +11,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "geometry/vdProgress.h"
+#include "util/utAppServices.h"
 #include "util/utMessageBox.h"
 #include "util/utStringTable.h"
 #include "util/utThreadPool.h"
@@ -26,6 +27,11 @@ int WorkerCallback(void*, int)
 
 enum : unsigned char { kNotRun, kFailed, kDone };
 }  // namespace
+
+bool vdPoolHeldByStep()
+{
+    return IsAppWorking() || vdProgress::ActiveCount() > 0;
+}
 
 int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress)
 {

@@ -12,6 +12,11 @@
 class vdContourGroup;
 class vdProgress;
 
+// Whether a long step holds the program's pool: an operation under its bar (the program's working
+// flag, or a bar of the geometry's own). Work for the views (a paint) then runs on the calling
+// thread rather than wait behind the step's pieces in the pool's queue.
+bool vdPoolHeldByStep();
+
 // work(i) answers false when piece i failed. Answers the index of the first piece that failed or
 // did not run because the user cancelled; count when every piece succeeded. progress: the job's
 // bar, or none (a bar is then shown while pieces run on workers, if no other bar is up).

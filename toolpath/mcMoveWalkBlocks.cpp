@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "geometry/vdProgress.h"
+#include "geometry/vdRegionRunner.h"
 #include "util/utThreadPool.h"
 
 int mcMoveWalkSizes::leastBytes = 1 << 20;
@@ -29,7 +29,7 @@ bool mcCanWalkSideBySide()
 {
     // While an operation runs under its bar the threads are its own: a paint its bar lets through
     // walks on the calling thread rather than wait behind the operation's pieces.
-    return utThreadPool::Shared().ThreadCount() > 1 && !utThreadPool::InTask() && vdProgress::ActiveCount() == 0;
+    return utThreadPool::Shared().ThreadCount() > 1 && !utThreadPool::InTask() && !vdPoolHeldByStep();
 }
 
 bool mcWalkSideBySide(size_t bytes)

@@ -21,6 +21,7 @@
 #include "drawing/windows/vcSceneRaster.h"
 #include "drawing/windows/vcWxCanvas.h"
 #include "drawing/windows/vcWxSceneText.h"
+#include "geometry/vdRegionRunner.h"
 #include "util/utAppServices.h"
 #include "util/utThreadPool.h"
 
@@ -211,7 +212,7 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
     // the bands itself, as it drew the whole scene before, rather than wait behind them.
     static utThreadPool onThisThread(1);
     vcSceneRaster::Draw(*job->scene, job->top, job->bottom, job->pixels,
-                        IsAppWorking() ? onThisThread : utThreadPool::Shared());
+                        vdPoolHeldByStep() ? onThisThread : utThreadPool::Shared());
     WriteScene(job->pixels, job->top, job->region);
     ++m_sceneRenders;
     m_sceneMapping = job->mapping;
