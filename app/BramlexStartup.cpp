@@ -216,7 +216,7 @@ bool BramlexStartup::LoadProductOptionLibrary()
 bool BramlexStartup::SetRegistryKeyAndProfile()
 {
     // Settings live in $XDG_CONFIG_HOME/Bramlex/<title>V1.ini.
-    utSetProfileName(GetApplicationTitle() + L"V1");
+    utSetProfileName(utApplicationProfileName());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "jobfile/JobKinds.h"
 #include "machining/BuildRules.h"
 #include "machining/FormChecks.h"
+#include "machining/MachiningTime.h"
 #include "platform/CompoundFile.h"
 #include "post/mcMachineFileWriter.h"
 #include "post/mcPostProcessorScanner.h"
@@ -27,6 +28,8 @@
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 #include "util/utNumberFormat.h"
+#include "util/utProfile.h"
+#include "util/utSettingsStore.h"
 #include "util/utStringConv.h"
 #include "util/utStringTable.h"
 
@@ -81,40 +84,44 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
     return tool;
 }
 
-std::string Minutes(int seconds)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-    return text;
-}
+// The machining time settings the person keeps in the window program's Machining time, read
+// from its settings file (never written: the runner keeps no settings of its own), and where they
+// came from: the file, or the defaults when there is none.
+struct TimeSettings {
+    mcSummarySettings settings;
+    std::string from;
+};
 
-// Seconds to run length at rate in the rate's units.
-double Seconds(double length, bool metric, double rate, int units)
+TimeSettings ReadTimeSettings()
 {
-    const double mm = metric ? length : length * 25.4;
-    const double r = rate > 0.0 ? rate : 0.0001;
-    switch (units) {
-    case mcRateMmPerMin: return mm / (r / 60.0);
-    case mcRateMPerMin: return mm / (r * 1000.0 / 60.0);
-    case mcRateInchPerSec: return mm / (r * 25.4);
-    case mcRateInchPerMin: return mm / (r * 25.4 / 60.0);
-    case mcRateFeetPerMin: return mm / (r * 12.0 * 25.4 / 60.0);
-    default: return mm / r;
+    const std::wstring path = utProfilePathOf(utApplicationProfileName());
+    utSettingsFileReader file(path);
+    TimeSettings read;
+    switch (file.GetState()) {
+    case utSettingsFileReader::State::Read:
+        read.settings = ReadSummarySettings(utSettingsReader(file));
+        read.from = "the settings of " + utWideToUtf8(path);
+        break;
+    case utSettingsFileReader::State::Unreadable:
+        read.from = "defaults, as " + utWideToUtf8(path) + " cannot be read";
+        break;
+    case utSettingsFileReader::State::Missing: read.from = "defaults"; break;
     }
+    return read;
 }
 
-// The toolpath's time: feeds and plunges at the tool's rates, retracts and rapids at 100 mm/s.
-int EstimateSeconds(mcToolpath& toolpath)
+std::string RapidRateText(const mcSummarySettings& settings)
 {
-    const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
-    const bool metric = toolpath.GetPosData().m_inMM;
-    const mcTool* tool = toolpath.GetTool();
-    const mcToolData empty;
-    const mcToolData& data = tool ? tool->GetToolData() : empty;
-    const double cutting = Seconds(stats.feedLength, metric, data.GetFeedRate(), data.GetRateUnits()) +
-                           Seconds(stats.plungeLength, metric, data.GetPlungeRate(), data.GetRateUnits());
-    const double moving = Seconds(stats.retractLength + stats.rapidLength, metric, 100.0, mcRateMmPerSec);
-    return static_cast<int>(std::lround(cutting + moving));
+    static const char* const units[] = {"mm/s", "mm/min", "m/min", "in/s", "in/min", "ft/min"};
+    if (!(settings.rapidRate > 0.0))
+        return "50 mm/s";  // what the estimate takes for no rapid rate
+    const int code = settings.rapidUnits >= 0 && settings.rapidUnits <= 5 ? settings.rapidUnits : 0;
+    return utReadableNumber(settings.rapidRate) + " " + units[code];
+}
+
+std::string TimeText(int seconds)
+{
+    return utWideToUtf8(utFormatSeconds(seconds));
 }
 
 // A read-out as a person reads it; what rounding leaves of 0 shows as 0.
@@ -346,6 +353,7 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
 {
     std::vector<std::string> lines;
     const std::string unit = job.metric ? " mm" : " inch";
+    const TimeSettings time = ReadTimeSettings();
     int total = 0;
     int count = 0;
     for (size_t i = 0; i < built.size() && i < job.operations.size(); ++i) {
@@ -355,8 +363,8 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
             ++count;
             const mcMoveStatistics& stats = toolpath.GetMoveStatistics();
             const geBox2 box = toolpath.GetCutExtents2D();
-            const int seconds = EstimateSeconds(toolpath);
-            total += seconds;
+            const int seconds = EstimateMachiningTime(toolpath, time.settings);
+            total = AddMachiningTimes(total, seconds);
             std::string line = std::to_string(count) + ". " + operation.section + " \"" +
                 utWideToUtf8(toolpath.GetName()) + "\" on " +
                 (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) + " with " +
@@ -365,12 +373,14 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
             if (!box.IsEmpty())
                 line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
                     Number(box.maxY);
-            line += ", about " + Minutes(seconds) + " min";
+            line += ", about " + TimeText(seconds);
             lines.push_back(line);
         }
     }
-    lines.push_back("the job: " + std::to_string(count) + " toolpaths, about " + Minutes(total) +
-                    " min (feeds at the tools' rates, rapids at 100 mm/s)");
+    lines.push_back("the job: " + std::to_string(count) + " toolpaths, about " + TimeText(total) +
+                    " (as Machining time estimates it, with " + time.from + ": rapid rate " +
+                    RapidRateText(time.settings) + ", scale factor " + utReadableNumber(time.settings.scaleFactor) +
+                    ")");
     return lines;
 }
 

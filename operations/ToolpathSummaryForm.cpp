@@ -27,7 +27,7 @@ void ToolpathSummaryForm::BuildSummary(Values& values)
         mcToolpath* tp = manager.GetToolpath(i);
         const int seconds = tp->GetTimeEstimate(true);
         values.list += tp->GetName() + L"\r\n      " + utFormatSeconds(seconds) + L"\r\n";
-        total += seconds;
+        total = AddMachiningTimes(total, seconds);
     }
     values.total = utFormatSeconds(total);
 }

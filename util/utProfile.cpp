@@ -36,14 +36,18 @@ std::wstring SafeFileName(std::wstring name)
     return name;
 }
 
+std::wstring PathOf(const std::wstring& folder, const std::wstring& profile)
+{
+    return folder + L"/Bramlex/" + SafeFileName(profile) + L".ini";
+}
+
 // The open settings, opened on first use; null when there is no place for them.
 utSettingsStore* Config()
 {
     if (g_config) return g_config.get();
     const std::wstring folder = ConfigFolder();
     if (folder.empty()) return nullptr;
-    const std::wstring profile = g_profile.empty() ? GetApplicationTitle() + L"V1" : g_profile;
-    g_configPath = folder + L"/Bramlex/" + SafeFileName(profile) + L".ini";
+    g_configPath = PathOf(folder, g_profile.empty() ? utApplicationProfileName() : g_profile);
     g_config = g_factory ? g_factory(g_configPath) : std::make_unique<utMemorySettingsStore>();
     return g_config.get();
 }
@@ -71,12 +75,16 @@ std::optional<std::wstring> Key(const std::wstring& section, const std::wstring&
     return key + entry;
 }
 
-std::optional<std::wstring> ReadText(const std::wstring& section, const std::wstring& entry)
+std::optional<std::wstring> ReadText(utSettingsStore* config, const std::wstring& section, const std::wstring& entry)
 {
-    utSettingsStore* config = Config();
     auto key = Key(section, entry);
     if (!config || !key) return std::nullopt;
     return config->Read(*key);
+}
+
+std::optional<std::wstring> ReadText(const std::wstring& section, const std::wstring& entry)
+{
+    return ReadText(Config(), section, entry);
 }
 
 bool WriteText(const std::wstring& section, const std::wstring& entry, const std::wstring& text)
@@ -138,10 +146,7 @@ bool utWriteProfileInt(const std::wstring& section, const std::wstring& entry, i
 
 int utGetProfileInt(const std::wstring& section, const std::wstring& entry, int defaultValue)
 {
-    std::lock_guard lock(g_profileMutex);
-    auto text = ReadText(section, entry);
-    if (!text) return defaultValue;
-    return ParseInt(*text).value_or(defaultValue);
+    return utSettingsReader().GetInt(section, entry, defaultValue);
 }
 
 bool utProfileIntExists(const std::wstring& section, const std::wstring& entry)
@@ -199,13 +204,51 @@ bool utWriteProfileDouble(const std::wstring& section, const std::wstring& entry
 
 double utGetProfileDouble(const std::wstring& section, const std::wstring& entry, double defaultValue)
 {
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, defaultValue, std::chars_format::fixed, 6);
-    const std::wstring defaultText = res.ec == std::errc() ? std::wstring(buf, res.ptr) : std::wstring(L"0");
-    const std::wstring text = utGetProfileString(section, entry, defaultText);
-    if (text.empty()) return defaultValue;
+    return utSettingsReader().GetDouble(section, entry, defaultValue);
+}
+
+std::wstring utApplicationProfileName()
+{
+    return GetApplicationTitle() + L"V1";
+}
+
+std::wstring utProfilePathOf(const std::wstring& profile)
+{
+    const std::wstring folder = ConfigFolder();
+    return folder.empty() ? std::wstring() : PathOf(folder, profile);
+}
+
+int utSettingsReader::GetInt(const std::wstring& section, const std::wstring& entry, int defaultValue) const
+{
+    std::optional<std::wstring> text;
+    if (m_store) {
+        text = ReadText(m_store, section, entry);
+    } else {
+        std::lock_guard lock(g_profileMutex);
+        text = ReadText(section, entry);
+    }
+    if (!text) return defaultValue;
+    return ParseInt(*text).value_or(defaultValue);
+}
+
+double utSettingsReader::GetDouble(const std::wstring& section, const std::wstring& entry, double defaultValue) const
+{
+    std::optional<std::wstring> text;
+    if (m_store) {
+        text = ReadText(m_store, section, entry);
+    } else {
+        std::lock_guard lock(g_profileMutex);
+        text = ReadText(section, entry);
+    }
+    if (!text) {
+        // A missing entry reads as the default's "%f" text, as it always has.
+        char buf[400];
+        auto res = std::to_chars(buf, buf + sizeof buf, defaultValue, std::chars_format::fixed, 6);
+        text = res.ec == std::errc() ? std::wstring(buf, res.ptr) : std::wstring(L"0");
+    }
+    if (text->empty()) return defaultValue;
     double value = defaultValue;
     // Text that is no number leaves the default.
-    if (!utScanDouble(text, value)) return defaultValue;
+    if (!utScanDouble(*text, value)) return defaultValue;
     return value;
 }

@@ -6,11 +6,18 @@
 #pragma once
 #include <string>
 
+class utSettingsStore;
+
 // Changes the profile (the file name without ".ini"); the shell sets it at start-up. Until then
 // the profile is GetApplicationTitle() followed by "V1".
 void utSetProfileName(const std::wstring& profile);
 // The settings file in use; empty when no configuration folder can be found.
 std::wstring utGetProfilePath();
+// The profile the window program keeps its settings in: the application title followed by "V1".
+std::wstring utApplicationProfileName();
+// The settings file of a profile, as utGetProfilePath gives it while that profile is set; empty
+// when no configuration folder can be found.
+std::wstring utProfilePathOf(const std::wstring& profile);
 
 bool utWriteProfileInt(const std::wstring& section, const std::wstring& entry, int value);
 int utGetProfileInt(const std::wstring& section, const std::wstring& entry, int defaultValue);
@@ -30,3 +37,17 @@ bool utWriteProfileDouble(const std::wstring& section, const std::wstring& entry
 // A missing entry gives the default rounded to six decimals (it is read through "%f" text); an
 // entry holding the empty text gives the default unchanged.
 double utGetProfileDouble(const std::wstring& section, const std::wstring& entry, double defaultValue);
+
+// The typed reads above, from the program's own settings or from a store given (another program's
+// settings file, read-only): the same text gives the same value and a missing entry the same
+// default, whichever program reads it.
+class utSettingsReader {
+public:
+    utSettingsReader() = default;  // the program's own settings
+    explicit utSettingsReader(utSettingsStore& store) : m_store(&store) {}
+    int GetInt(const std::wstring& section, const std::wstring& entry, int defaultValue) const;
+    double GetDouble(const std::wstring& section, const std::wstring& entry, double defaultValue) const;
+
+private:
+    utSettingsStore* m_store = nullptr;
+};

@@ -18,6 +18,28 @@ public:
     virtual bool Remove(const std::wstring& key) = 0;
 };
 
+// A settings file as another program keeps it, read once and never written: the job runner reads
+// the window program's (utGetProfilePath's file in the window program). The file is read as the
+// settings file's toolkit writes it: "[Section/Sub]" lines, "Entry=value" lines, ';' and '#'
+// comments, a backslash before a character taken as it stands in names, "\n", "\t", "\r",
+// "\\" and "\"" in values, a value quoted when it keeps its leading blanks; names found without
+// regard to case, the last of a name twice winning. Write and Remove refuse.
+class utSettingsFileReader : public utSettingsStore {
+public:
+    enum class State { Missing, Read, Unreadable };
+    explicit utSettingsFileReader(const std::wstring& path);
+    // Whether the file was there and read; without it every key reads as none.
+    State GetState() const { return m_state; }
+
+    std::optional<std::wstring> Read(const std::wstring& key) override;
+    bool Write(const std::wstring& key, const std::wstring& text) override;
+    bool Remove(const std::wstring& key) override;
+
+private:
+    State m_state = State::Missing;
+    std::map<std::wstring, std::wstring> m_values;  // by the key in lower case
+};
+
 // Settings in memory only.
 class utMemorySettingsStore : public utSettingsStore {
 public:

@@ -9,7 +9,7 @@
 #include "operations/MachiningTime.h"
 #include "app/tests/ToolpathToolboxHost.h"
 #include "operations/tests/FormHost.h"
-#include "operations/tests/TimedToolpath.h"
+#include "machining/tests/TimedToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"

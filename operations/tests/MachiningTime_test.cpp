@@ -1,10 +1,11 @@
-// The machining time estimate and the summary form without its window.
+// The window program's machining time settings and the summary form without its window (the
+// estimate itself: machining/tests/MachiningTime_test.cpp).
 #include "operations/MachiningTime.h"
 
 #include <gtest/gtest.h>
 
 #include "operations/ToolpathSummaryForm.h"
-#include "operations/tests/TimedToolpath.h"
+#include "machining/tests/TimedToolpath.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utProfile.h"
 
@@ -23,51 +24,6 @@ protected:
     mcToolpathManager manager;
 };
 
-TEST_F(MachiningTime, ConvertsLengthsAtEveryRateUnit)
-{
-    struct Case {
-        double length;
-        bool mm;
-        double rate;
-        int units;
-        double seconds;
-    };
-    for (const Case& c : {Case{100, true, 10, 0, 10}, Case{600, true, 600, 1, 60}, Case{2000, true, 2, 2, 60},
-                          Case{10, false, 1, 3, 10}, Case{10, false, 100, 4, 6}, Case{24, false, 2, 5, 60},
-                          Case{254, true, 10, 3, 1}, Case{100, true, 10, 9, 10}, Case{100, true, -3, 0, 1e6},
-                          Case{100, true, 0, 0, 1e6}}) {
-        EXPECT_NEAR(ConvertLengthToSeconds(c.length, c.mm, c.rate, c.units), c.seconds, 1e-9)
-            << c.length << " at " << c.rate << " code " << c.units;
-    }
-}
-
-TEST_F(MachiningTime, ScalesCuttingButNotRapidsAndTruncates)
-{
-    // 10 inches of feed at 100 in/min, scale 2: 12 s.
-    std::unique_ptr<mcToolpath> inch(TimedToolpath(L"Inch", false, 10.0, 0.0, 100.0, 4));
-    EXPECT_EQ(EstimateMachiningTime(inch.get()), 12);
-    EXPECT_EQ(inch->GetTimeEstimate(true), 12);
-
-    // 100 mm of feed at 6000 mm/min (1 s, scaled 2 s), 500 mm of rapid at 100 mm/s (5 s, not scaled).
-    std::unique_ptr<mcToolpath> mm(TimedToolpath(L"Metric", true, 100.0, 500.0, 6000.0, 1));
-    EXPECT_EQ(EstimateMachiningTime(mm.get()), 7);
-    // A rapid rate of 0 goes at 50 mm/s: 10 s of rapids.
-    GetSummarySettings().rapidRate = 0.0;
-    EXPECT_EQ(EstimateMachiningTime(mm.get()), 12);
-    // Retracts go at the rapid rate too, but scaled: 100 mm at 50 mm/s is 2 s, 4 s scaled.
-    std::unique_ptr<mcToolpath> up(TimedToolpath(L"Up", true, 100.0, 0.0, 6000.0, 1, 100.0));
-    EXPECT_EQ(EstimateMachiningTime(up.get()), 2 + 4);
-
-    // 59.9 s of scaled cutting is 59 s.
-    GetSummarySettings().rapidRate = 100.0;
-    GetSummarySettings().scaleFactor = 1.0;
-    std::unique_ptr<mcToolpath> almost(TimedToolpath(L"Almost", true, 599.0, 0.0, 600.0, 1));
-    EXPECT_EQ(EstimateMachiningTime(almost.get()), 59);
-    // A tool without a feed rate is timed at 0.0001 of its units.
-    std::unique_ptr<mcToolpath> stalled(TimedToolpath(L"Stalled", true, 1.0, 0.0, 0.0, 0));
-    EXPECT_EQ(EstimateMachiningTime(stalled.get()), 10000);
-}
-
 TEST_F(MachiningTime, StoredSettingsAreCorrectedWhenLoaded)
 {
     struct Case {
@@ -76,8 +32,8 @@ TEST_F(MachiningTime, StoredSettingsAreCorrectedWhenLoaded)
         double scale;
         mcSummarySettings loaded;
     };
-    for (const Case& c : {Case{250, 3, 1.5, {250, 3, 1.5, true}}, Case{-1, 7, 0.5, {100, 0, 1, true}},
-                          Case{0, -1, 1, {0, 0, 1, true}}}) {
+    for (const Case& c : {Case{250, 3, 1.5, {250, 3, 1.5}}, Case{-1, 7, 0.5, {100, 0, 1}},
+                          Case{0, -1, 1, {0, 0, 1}}}) {
         utWriteProfileDouble(kSection, L"RapidRate", c.rate);
         utWriteProfileInt(kSection, L"RapidUnits", c.units);
         utWriteProfileDouble(kSection, L"ScaleFactor", c.scale);
@@ -86,7 +42,7 @@ TEST_F(MachiningTime, StoredSettingsAreCorrectedWhenLoaded)
         EXPECT_DOUBLE_EQ(s.rapidRate, c.loaded.rapidRate) << c.rate;
         EXPECT_EQ(s.rapidUnits, c.loaded.rapidUnits) << c.units;
         EXPECT_DOUBLE_EQ(s.scaleFactor, c.loaded.scaleFactor) << c.scale;
-        EXPECT_TRUE(s.loaded);
+        EXPECT_TRUE(SummarySettingsLoaded());
     }
 }
 

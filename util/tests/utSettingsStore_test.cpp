@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 
+#include "util/tests/utTempFolder.h"
 #include "util/utFilePaths.h"
 #include "util/utProfile.h"
+#include "util/utStringConv.h"
 
 namespace {
 // A store that shows the keys the settings use, shared by every store the factory makes.
@@ -66,4 +70,67 @@ TEST(utSettingsStore, AnInstalledStoreGetsNestedKeysAndReplacesTheOpenOne)
     EXPECT_EQ(utGetProfileInt(L"Forms\\Cut", L"Depth", 0), 42);
     utSetSettingsStoreFactory(nullptr);
     utSetProfileName(L"");
+}
+
+// Another program's settings file read as it stands: the groups and entries its toolkit writes,
+// escapes and quotes undone, names without regard to case; never written.
+TEST(utSettingsStore, AnotherProgramsSettingsFileIsReadAsWrittenAndNeverWritten)
+{
+    utTempFolder folder;
+    const std::string text = "\xEF\xBB\xBF"
+                             "Top=1\r\n"
+                             "; a comment\n"
+                             "# another\n"
+                             "\n"
+                             "[Forms]\n"
+                             "  Depth = 3.5  \n"
+                             "Lead=\"  two blanks\"\n"
+                             "Path=C:\\\\jobs\\tx\\\"y\n"
+                             "Odd\\=Name=7\n"
+                             "no equals sign here\n"
+                             "Twice=first\n"
+                             "Twice=second\n"
+                             "[Forms/Cut]  ; nested\n"
+                             "Depth=4\n"
+                             "[unclosed\n"
+                             "Still=in Cut\n"
+                             "[/Forms/./Cut/../Other]\n"
+                             "Deg=\xC2\xB0\n";
+    const std::filesystem::path path = folder.Write("Bramlex/OtherV1.ini", text);
+    utSettingsFileReader file(path.wstring());
+    ASSERT_EQ(file.GetState(), utSettingsFileReader::State::Read);
+    const std::map<std::wstring, std::optional<std::wstring>> expected = {
+        {L"/Top", L"1"},
+        {L"/Forms/Depth", L"3.5  "},
+        {L"/forms/depth", L"3.5  "},
+        {L"/Forms/Lead", L"  two blanks"},
+        {L"/Forms/Path", L"C:\\jobs\tx\"y"},
+        {L"/Forms/Odd=Name", L"7"},
+        {L"/Forms/Twice", L"second"},
+        {L"/Forms/Cut/Depth", L"4"},
+        {L"/Forms/Cut/Still", L"in Cut"},
+        {L"/Forms/Other/Deg", L"\u00b0"},
+        {L"/Forms/no equals sign here", std::nullopt},
+        {L"/Depth", std::nullopt},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(file.Read(key), value) << utWideToUtf8(key);
+    // Typed reads as the program's own settings give them.
+    EXPECT_EQ(utSettingsReader(file).GetInt(L"Forms\\Cut", L"Depth", 0), 4);
+    EXPECT_DOUBLE_EQ(utSettingsReader(file).GetDouble(L"Forms", L"Depth", 0), 3.5);
+    EXPECT_DOUBLE_EQ(utSettingsReader(file).GetDouble(L"Forms", L"Missing", 0.03937007874), 0.03937);
+
+    EXPECT_FALSE(file.Write(L"/Forms/Depth", L"9"));
+    EXPECT_FALSE(file.Remove(L"/Top"));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+
+    // Bytes that are no UTF-8 read as Latin-1; a missing file and a folder hold nothing.
+    utSettingsFileReader latin(folder.Write("latin.ini", "[A]\nName=Jos\xE9\n").wstring());
+    EXPECT_EQ(latin.Read(L"/A/Name"), L"Jos\u00e9");
+    utSettingsFileReader missing((folder.Path() / "none.ini").wstring());
+    EXPECT_EQ(missing.GetState(), utSettingsFileReader::State::Missing);
+    EXPECT_EQ(missing.Read(L"/Top"), std::nullopt);
+    utSettingsFileReader notAFile((folder.Path() / "Bramlex").wstring());
+    EXPECT_EQ(notAFile.GetState(), utSettingsFileReader::State::Unreadable);
 }

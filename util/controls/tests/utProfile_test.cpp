@@ -7,9 +7,15 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <vector>
 
+#include <wx/log.h>
+
+#include "util/controls/utFileSettingsStore.h"
 #include "util/tests/utGermanLocale.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utSettingsStore.h"
+#include "util/utStringConv.h"
 
 namespace {
 // Every test gets its own settings file in a temporary configuration folder.
@@ -136,4 +142,42 @@ TEST_F(ProfileTest, LivesInTheConfigurationFolderUnderTheProfileName)
     EXPECT_EQ(utGetProfilePath(), m_tmp.WPath() + L"/Bramlex/TestV1.ini");
     utSetProfileName(L"");
     EXPECT_EQ(utGetProfilePath(), m_tmp.WPath() + L"/Bramlex/ZentuV1.ini");
+}
+
+// Another program (the job runner) reads this program's settings file without the toolkit: what
+// the program wrote, it reads as the program does, and a file written by hand as the toolkit does.
+TEST_F(ProfileTest, AnotherProgramReadsTheSettingsFileAsTheToolkitDoes)
+{
+    EXPECT_EQ(utProfilePathOf(L"TestV1"), utGetProfilePath());
+    const std::vector<std::pair<std::wstring, std::wstring>> written = {
+        {L"Paths", L"  padded  "}, {L"Paths", L"C:\\Jobs\\a.tsk"}, {L"Paths", L"line\nbreak\ttab\rcr"},
+        {L"Paths", L"qu\"ote;#"}, {L"Paths", L"\"quoted\""}, {L"Paths", L"Fräs ✓"}, {L"Paths", L""},
+        {L"Forms\\Cut", L"[not a group]"}, {L"Forms\\Cut", L"a = b"}, {L"", L"root"}};
+    for (size_t i = 0; i < written.size(); ++i)
+        ASSERT_TRUE(utWriteProfileString(written[i].first, L"Entry" + std::to_wstring(i), written[i].second));
+    ASSERT_TRUE(utWriteProfileDouble(L"ToolpathSummaryForm", L"ScaleFactor", 3.25));
+    utSettingsFileReader file(utGetProfilePath());
+    ASSERT_EQ(file.GetState(), utSettingsFileReader::State::Read);
+    for (size_t i = 0; i < written.size(); ++i) {
+        std::wstring key = L"/" + written[i].first + L"/Entry" + std::to_wstring(i);
+        for (wchar_t& c : key)
+            if (c == L'\\') c = L'/';
+        if (written[i].first.empty()) key = L"/Entry" + std::to_wstring(i);
+        EXPECT_EQ(file.Read(key), written[i].second) << FileText();
+    }
+    EXPECT_DOUBLE_EQ(utSettingsReader(file).GetDouble(L"ToolpathSummaryForm", L"ScaleFactor", 2.0), 3.25);
+
+    // A file as a person might edit it: the toolkit's own reading is the measure.
+    const std::string text = "Top=1\r\n; a comment\n# another\n\n[Forms]\n  Depth = 3.5  \nLead=\"  two\"\n"
+                             "Path=C:\\\\jobs\\tx\\\"y\nOdd\\=Name=7\nTwice=first\nTwice=second\nCASE=Upper\n"
+                             "Bad=\\q\n[Forms/Cut]  ; nested\nDepth=4\n[/Forms/./Cut/../Other]\nDeg=\xC2\xB0\n";
+    const std::filesystem::path edited = m_tmp.Path() / "edited.ini";
+    std::ofstream(edited, std::ios::binary) << text;
+    wxLogNull quiet;  // the toolkit warns of the name given twice
+    utFileSettingsStore toolkit(edited.wstring());
+    utSettingsFileReader reader(edited.wstring());
+    for (const wchar_t* key : {L"/Top", L"/Forms/Depth", L"/Forms/Lead", L"/Forms/Path", L"/Forms/Odd=Name",
+                               L"/Forms/Twice", L"/Forms/case", L"/forms/CASE", L"/Forms/Bad", L"/Forms/Cut/Depth",
+                               L"/Forms/Other/Deg", L"/Forms/Cut/Deg", L"/Depth", L"/Forms/Missing"})
+        EXPECT_EQ(reader.Read(key), toolkit.Read(key)) << utWideToUtf8(key);
 }
