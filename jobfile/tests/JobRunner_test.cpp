@@ -252,9 +252,12 @@ TEST(JobRunner, CheckSaysWhatItWouldCutAndWritesNothing)
         << said[1];
     EXPECT_TRUE(said[2].starts_with("3. drilling \"Drilling 1\" on Holes with Drill (6 mm): down to Z -18 mm, X "))
         << said[2];
-    EXPECT_TRUE(said[3].starts_with("the job: 3 toolpaths, about ")) << said[3];
-    // The profile runs outside the outline: its extents reach past the drawing by the tool's radius.
-    EXPECT_NE(said[0].find(" min"), std::string::npos);
+    // The times as Machining time gives them (operations/tests/TwoRoadsTime_test.cpp compares them),
+    // with its settings' defaults: the tests' configuration folder holds no settings file.
+    EXPECT_TRUE(said[3].starts_with("the job: 3 toolpaths, about 00:19:56 (as Machining time estimates it, with "
+                                    "defaults: rapid rate 100 mm/s, scale factor 2)"))
+        << said[3];
+    EXPECT_TRUE(said[0].ends_with(", about 00:06:29")) << said[0];
 }
 
 TEST(JobRunner, ListsThePostsAndAnswersItsOptions)
