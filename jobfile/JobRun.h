@@ -84,7 +84,9 @@ std::vector<std::string> OutputNames(const Job& job, const BuiltJob& built, size
                                      const std::wstring& extension);
 
 // What a built job cuts, a line per toolpath: its name, tool, depths, extents and the machining
-// time estimate; a last line with the job's time.
+// time estimate; a last line with the job's time. The times are Machining time's
+// (machining/MachiningTime.h), with the settings the window program keeps in its settings file,
+// read and never written, or their defaults without the file; the last line says which.
 std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built);
 
 }  // namespace jobfile

@@ -239,7 +239,8 @@ int Run(int argc, char** argv)
     // The runner keeps no settings: what the saver would remember stays in this run's memory, so
     // a job writes the same bytes whatever ran before it, and a run never changes what the window
     // program shows or where it writes. (No settings factory is installed: the profile is only
-    // named, never opened as a file.)
+    // named, never opened as a file.) Only --check reads the window program's settings file, for
+    // Machining time's settings, and never writes it (jobfile::DescribeBuiltJob).
     utSetProfileName(L"ZentuJobV1");
     RunnerServices services;
     utScopedAppServices installed(services);
