@@ -96,14 +96,15 @@ TimeSettings ReadTimeSettings()
 {
     const std::wstring path = utProfilePathOf(utApplicationProfileName());
     utSettingsFileReader file(path);
+    const std::string shown = Shown(utWideToUtf8(path), 1000);  // a folder's control bytes never reach the terminal
     TimeSettings read;
     switch (file.GetState()) {
     case utSettingsFileReader::State::Read:
         read.settings = ReadSummarySettings(utSettingsReader(file));
-        read.from = "the settings of " + utWideToUtf8(path);
+        read.from = "the settings of " + shown;
         break;
     case utSettingsFileReader::State::Unreadable:
-        read.from = "defaults, as " + utWideToUtf8(path) + " cannot be read";
+        read.from = "defaults, as " + shown + " cannot be read";
         break;
     case utSettingsFileReader::State::Missing: read.from = "defaults"; break;
     }
