@@ -1,6 +1,7 @@
 #include "jobfile/JobFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -272,6 +273,14 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
     std::map<std::string, int> given;
     while (NextLine(text, at, line)) {
         ++number;
+        // Names in other encodings would reach tools, layers and file names as other letters.
+        if (size_t bad = 0; !utIsValidUtf8(line, &bad)) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+            return error = job.Where(number) + "the job file is not UTF-8 text (the byte " + byte + " at column " +
+                           std::to_string(bad + 1) + "): save it as UTF-8",
+                   false;
+        }
         // A byte-order mark, as some editors write a UTF-8 file.
         if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3);

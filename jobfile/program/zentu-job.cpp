@@ -137,7 +137,8 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
             const fs::path own = scratch / std::to_string(++madeFolders);
             std::error_code failed;
             fs::create_directory(own, failed);
-            jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename());
+            int why = 0;
+            jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename(), &why);
             std::vector<fs::path> made;
             for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
                 made.push_back(entry.path());
@@ -155,7 +156,8 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
             earlierParts.insert(earlierParts.end(), parts.earlier.begin(), parts.earlier.end());
             keptParts.insert(keptParts.end(), parts.kept.begin(), parts.kept.end());
             if (made.empty() || files.back().bytes.empty()) {
-                std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made\n";
+                std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made"
+                          << (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) << "\n";
                 status = 1;
             }
         }
