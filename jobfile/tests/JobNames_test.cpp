@@ -108,6 +108,8 @@ TEST(JobNames, ToolAndFileNamesAsAPersonReadsAndWritesThem)
          9, "more than one tool named \"zwilling fr\u00e4ser\"", ""},
         {"a job file in Latin-1", "sign.job", Pocket("Down-Cut Fr\xE4ser 6", "output = Fr\xE4ser.ngc\n"), 7,
          "the job file is not UTF-8 text (the byte 0xE4 at column 19): save it as UTF-8", ""},
+        {"a control character in a tool's name", "sign.job", Pocket("End Mill\x1b[2J (6 mm)"), 7,
+         "the line holds a control character (the byte 0x1B at column 16)", ""},
         {"an output of bytes that are no UTF-8", "sign.job", Pocket("End Mill (6 mm)", "output = sch\xFF.ngc\n"), 9,
          "not UTF-8", ""},
         {"an output named after a job file of bytes that are no UTF-8", "sch\xFC.job", Pocket("End Mill (6 mm)"), 5,
