@@ -101,11 +101,7 @@ bool CheckOutputNames(const Job& job, const std::vector<PlannedOutput>& outputs,
         // program's screen (a job file's own name can be one).
         const std::string name = output.path.filename().string();
         if (!utIsValidUtf8(name))
-            return error = where + " is not a UTF-8 name" +
-                           (job.operations.size() > i && job.operations[i].output.empty()
-                                ? std::string(" (it is named after the job file): write output = NAME")
-                                : std::string(": name another output")),
-                   false;
+            return error = where + " is not a UTF-8 name: name the output in UTF-8 (output = NAME)", false;
         // The name the file system takes: refused here with its reason, before anything is built.
         if (const size_t longest = LongestFileName(output.path.parent_path().string()); name.size() > longest)
             return error = where + " cannot be made: " + std::strerror(ENAMETOOLONG) + " (" +

@@ -122,6 +122,16 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         return 1;
     }
     const ScratchFolder removed{scratch};
+    // Every file's name checked before any is made: a clearance toolpath's is longer than its
+    // output's.
+    std::vector<jobfile::PlannedOutput> named;
+    for (size_t i = 0; i < built.size() && i < planned.size(); ++i)
+        for (const std::string& name : jobfile::OutputNames(job, built, i, post.extension))
+            named.push_back({planned[i].path.parent_path() / name, planned[i].line, {}});
+    if (std::string error; !jobfile::CheckOutputNames(job, named, inputs, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
     std::vector<jobfile::PlannedOutput> files;
     // Parts an earlier, longer run of a post that splits its output left past this run's last.
     std::vector<fs::path> earlierParts, keptParts;

@@ -113,11 +113,16 @@ TEST(JobNames, ToolAndFileNamesAsAPersonReadsAndWritesThem)
         {"an output of bytes that are no UTF-8", "sign.job", Pocket("End Mill (6 mm)", "output = sch\xFF.ngc\n"), 9,
          "not UTF-8", ""},
         {"an output named after a job file of bytes that are no UTF-8", "sch\xFC.job", Pocket("End Mill (6 mm)"), 5,
-         "sch?_1.ngc is not a UTF-8 name (it is named after the job file): write output = NAME", ""},
+         "sch?_1.ngc is not a UTF-8 name: name the output in UTF-8 (output = NAME)", ""},
         {"a 250-byte output", "sign.job", Pocket("End Mill (6 mm)", "output = " + longName + "\n"), 0, longName,
          "T2 M6"},
         {"a 256-byte output", "sign.job", Pocket("End Mill (6 mm)", "output = " + tooLong + "\n"), 9,
          "cannot be made: File name too long (256 bytes, where its folder takes 255)", ""},
+        // Its clearance toolpath's file is the name with "_clearance": 260 bytes.
+        {"a 250-byte output of a pocket with a clearance tool", "sign.job",
+         kHead + "[pocket]\nlayer = Letter\ntool = V-Bit (90\u00b0 12 mm)\ncut depth = 3\n"
+                 "clearance tool = End Mill (6 mm)\noutput = " + longName + "\n",
+         10, "cannot be made: File name too long (260 bytes, where its folder takes 255)", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
