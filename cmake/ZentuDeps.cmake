@@ -7,6 +7,8 @@ find_package(GTest CONFIG REQUIRED)
 find_package(wxWidgets 3.2 REQUIRED COMPONENTS gl aui propgrid html xrc adv core base net)
 # The compound-file format (platform) and unique ids (util).
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET GLOBAL libgsf-1)
+# GLib's Unicode tables: names compared as a person reads them (platform/TextFold).
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET GLOBAL glib-2.0)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET GLOBAL uuid)
 # The main window is realised through GTK itself before it is shown (app/BramlexGuiApp.cpp).
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)

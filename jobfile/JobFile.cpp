@@ -1,6 +1,7 @@
 #include "jobfile/JobFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -272,6 +273,24 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
     std::map<std::string, int> given;
     while (NextLine(text, at, line)) {
         ++number;
+        // Names in other encodings would reach tools, layers and file names as other letters, and
+        // a control character would reach the messages and the terminal as it is.
+        if (size_t bad = 0; !utIsValidUtf8(line, &bad)) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(line[bad]));
+            return error = job.Where(number) + "the job file is not UTF-8 text (the byte " + byte + " at column " +
+                           std::to_string(bad + 1) + "): save it as UTF-8",
+                   false;
+        }
+        if (const auto control = std::find_if(line.begin(), line.end(),
+                                              [](char c) { return (c >= 0 && c < 0x20 && c != '\t') || c == 0x7F; });
+            control != line.end()) {
+            char byte[8];
+            std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(*control));
+            return error = job.Where(number) + "the line holds a control character (the byte " + byte +
+                           " at column " + std::to_string(control - line.begin() + 1) + ")",
+                   false;
+        }
         // A byte-order mark, as some editors write a UTF-8 file.
         if (number == 1 && line.starts_with("\xEF\xBB\xBF"))
             line.erase(0, 3);

@@ -1,13 +1,17 @@
 #include "jobfile/JobOutputs.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "jobfile/JobFile.h"
 #include "jobfile/JobRun.h"
+#include "platform/DiskFiles.h"
 #include "post/mcConfigPostProcessor.h"
 #include "post/mcPostPInfo.h"
 #include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
+#include "util/utStringConv.h"
 
 namespace jobfile {
 namespace fs = std::filesystem;
@@ -24,6 +28,13 @@ bool SameFile(const fs::path& a, const fs::path& b)
     const fs::path x = fs::weakly_canonical(fs::absolute(a, failed), failed);
     const fs::path y = fs::weakly_canonical(fs::absolute(b, failed), failed);
     return x == y;
+}
+
+// The same path written two ways ("out/a.ngc" and "./out/a.ngc"), not through a link.
+bool SamePlace(const fs::path& a, const fs::path& b)
+{
+    std::error_code failed;
+    return fs::absolute(a, failed).lexically_normal() == fs::absolute(b, failed).lexically_normal();
 }
 
 // The first count lines of text, each without its line end.
@@ -86,13 +97,28 @@ bool CheckOutputNames(const Job& job, const std::vector<PlannedOutput>& outputs,
     for (size_t i = 0; i < outputs.size(); ++i) {
         const PlannedOutput& output = outputs[i];
         const std::string where = job.Where(output.line) + "the output " + Shown(output.path.string(), 240);
+        // A name written in another encoding would come out as other letters on every other
+        // program's screen (a job file's own name can be one).
+        const std::string name = output.path.filename().string();
+        if (!utIsValidUtf8(name))
+            return error = where + " is not a UTF-8 name: name the output in UTF-8 (output = NAME)", false;
+        // The name the file system takes: refused here with its reason, before anything is built.
+        if (const size_t longest = LongestFileName(output.path.parent_path().string()); name.size() > longest)
+            return error = where + " cannot be made: " + std::strerror(ENAMETOOLONG) + " (" +
+                           std::to_string(name.size()) + " bytes, where its folder takes " + std::to_string(longest) +
+                           ")",
+                   false;
         if (SameFile(output.path, job.file))
             return error = where + " is the job file itself: name another output", false;
         if (SameFile(output.path, job.folder / job.drawing))
             return error = where + " is the job's drawing: name another output", false;
         for (const fs::path& input : inputs)
             if (SameFile(output.path, input))
-                return error = where + " is " + input.string() + ", which the job reads: name another output", false;
+                return error = where + " is " +
+                               (SamePlace(output.path, input) ? std::string("a file")
+                                                               : Shown(input.string(), 240) + ", a file") +
+                               " the job reads: name another output",
+                       false;
         for (size_t j = 0; j < i; ++j)
             if (SameFile(output.path, outputs[j].path))
                 return error = where + " is written by operation " + std::to_string(j + 1) + " (line " +

@@ -23,6 +23,7 @@
 #include "tools/mcMachineList.h"
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
+#include "tools/mcToolListModel.h"
 #include "util/utAppDataFolder.h"
 #include "util/utAppServices.h"
 #include "util/utFilePaths.h"
@@ -69,7 +70,13 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
                                std::string& error)
 {
     // The database's tool of that name first: "V-Bit 60" or "Laser 3" is never an end mill.
-    std::unique_ptr<mcTool> tool = FindTool(tools, operation.tool);
+    std::string twoTools;
+    std::unique_ptr<mcTool> tool = FindTool(tools, operation.tool, &twoTools);
+    if (!twoTools.empty())
+        return error = job.Where(operation.toolLine) + "the tool database has more than one tool named \"" +
+                       Shown(utWideToUtf8(operation.tool)) + "\": " + twoTools +
+                       "; give each a name of its own in the Tool Database",
+               nullptr;
     if (!tool && !operation.toolKind.empty())
         tool = ToolBySize(operation.toolKind, operation.toolDiameter, job.metric);
     if (!tool) {
@@ -178,12 +185,22 @@ mcToolList LoadToolDatabase()
     return mcMakeStarterTools();
 }
 
-std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name)
+std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name, std::string* twoTools)
 {
-    for (const std::unique_ptr<mcTool>& tool : tools)
-        if (tool && tool->GetKind() != mcToolGroupStart && tool->GetKind() != mcToolGroupEnd &&
-            utSameTextNoCase(tool->GetName(), name))
-            return tool->Clone(tool->IsMetric());
+    const std::vector<const mcTool*> named = mcToolListModel::ToolsNamed(tools, name);
+    if (named.size() == 1)
+        return named.front()->Clone(named.front()->IsMetric());
+    if (named.size() > 1 && twoTools) {
+        // Each as the tool database dialog shows it: its name, number and group.
+        twoTools->clear();
+        for (size_t i = 0; i < named.size(); ++i) {
+            const std::wstring group = named[i]->GetToolData().GetGroupPath();
+            *twoTools += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + std::string("\"") +
+                         Shown(utWideToUtf8(named[i]->GetName())) + "\" (T" +
+                         std::to_string(named[i]->GetToolData().GetToolNumber()) +
+                         (group.empty() ? std::string() : ", in " + Shown(utWideToUtf8(group))) + ")";
+        }
+    }
     return nullptr;
 }
 
@@ -278,7 +295,14 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         std::unique_ptr<mcTool> second;
         if (!operation.clearanceTool.empty()) {
             // The pocket form's clearance tool comes from the tool database only.
-            second = FindTool(tools, operation.clearanceTool);
+            std::string twoTools;
+            second = FindTool(tools, operation.clearanceTool, &twoTools);
+            if (!twoTools.empty())
+                return error = job.Where(operation.clearanceToolLine) +
+                               "the tool database has more than one tool named \"" +
+                               Shown(utWideToUtf8(operation.clearanceTool)) + "\": " + twoTools +
+                               "; give each a name of its own in the Tool Database",
+                       false;
             if (!second)
                 return error = job.Where(operation.clearanceToolLine) +
                                "a clearance tool is named as in the tool database, which has no tool named \"" +
@@ -327,12 +351,17 @@ bool BuildJob(const Job& job, const BuildOptions& options, BuiltJob& built, std:
     return BuildOperations(job, options, built, notices, error);
 }
 
-std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPInfo& post, const fs::path& path)
+std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPInfo& post, const fs::path& path,
+                      int* error)
 {
     mcMachineFileWriter::Request request;
     request.toolpaths = toolpaths;
     request.path = utWidePath(path);
-    if (mcMachineFileWriter(post).Write(request) != mcMachineFileWriter::Result::Written)
+    mcMachineFileWriter writer(post);
+    const mcMachineFileWriter::Result result = writer.Write(request);
+    if (error)
+        *error = writer.GetOutputError();
+    if (result != mcMachineFileWriter::Result::Written)
         return {};
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

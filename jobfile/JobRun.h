@@ -32,8 +32,10 @@ bool LoadProgramStrings();
 mcToolList LoadToolDatabase();
 // The files LoadToolDatabase reads from, in its order.
 std::vector<std::wstring> ToolDatabaseFiles();
-// A copy of the list's tool of that name (case ignored), in its own units; null for none.
-std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name);
+// A copy of the list's tool of that name as a person reads it (utSameName: the case of every
+// letter ignored, Unicode normalised), in its own units; null for none, and null with twoTools
+// naming them ("\"A\" (T18) and \"a\" (T18, in Imported)") when more than one tool is so named.
+std::unique_ptr<mcTool> FindTool(const mcToolList& tools, const std::wstring& name, std::string* twoTools = nullptr);
 
 // The post-processors a job can name: the user's post-processor folder, else the one shipped
 // beside the program.
@@ -74,9 +76,10 @@ bool BuildJob(const Job& job, const BuildOptions& options, BuiltJob& built, std:
               std::string& error);
 
 // The toolpaths written together through the post into path, as the save form writes them (the
-// file replaced whole); the file's bytes, empty when nothing was written.
+// file replaced whole); the file's bytes, empty when nothing was written, with the system's error
+// code of the file that failed in error (0 when none told one).
 std::string SaveGCode(const std::vector<mcToolpath*>& toolpaths, const mcPostPInfo& post,
-                      const std::filesystem::path& path);
+                      const std::filesystem::path& path, int* error = nullptr);
 
 // The G-code files of the operation at index: its output for its first toolpath, and for a
 // clearance toolpath after it the same name with "_clearance" before the extension.

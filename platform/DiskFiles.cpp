@@ -143,6 +143,24 @@ bool RemoveUnlockedFile(const std::string& path)
     return removed;
 }
 
+size_t LongestFileName(const std::string& folder)
+{
+    std::string at = folder.empty() ? std::string(".") : folder;
+    for (;;) {
+        while (at.size() > 1 && at.back() == '/')
+            at.pop_back();
+        errno = 0;
+        const long longest = ::pathconf(at.c_str(), _PC_NAME_MAX);
+        if (longest > 0)
+            return static_cast<size_t>(longest);
+        if ((errno != ENOENT && errno != ENOTDIR) || at == "/" || at == ".")
+            return 255;
+        // Not there yet: the folder it would be made in.
+        const size_t slash = at.find_last_of('/');
+        at = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : at.substr(0, slash);
+    }
+}
+
 bool IsFolderOfThisUser(const std::string& path)
 {
     struct stat info {};

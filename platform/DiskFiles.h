@@ -45,6 +45,11 @@ void SyncFolder(const std::string& folder);
 // false when it is no such file, or is held.
 bool RemoveUnlockedFile(const std::string& path);
 
+// The longest name, in bytes, a file in folder can have (the file system's NAME_MAX); a folder
+// not made yet answers for the nearest folder above it that is there. 255 when the system does
+// not say.
+size_t LongestFileName(const std::string& folder);
+
 // A folder (not a link to one) that belongs to this user.
 bool IsFolderOfThisUser(const std::string& path);
 

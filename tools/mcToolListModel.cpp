@@ -4,6 +4,7 @@
 
 #include "tools/mcToolGroupMarker.h"
 #include "util/utMessageBox.h"
+#include "util/utStringConv.h"
 
 namespace {
 bool IsStart(const mcTool* t) { return t && t->GetKind() == mcToolGroupStart; }
@@ -116,17 +117,7 @@ int mcToolListModel::Copy(size_t index)
         copy->SetLocked(false);
         copies.push_back(std::move(copy));
     }
-    Taken taken = TakenNamesAndNumbers();
-    for (auto& copy : copies) {
-        if (IsStart(copy.get()) || IsEnd(copy.get()))
-            continue;
-        const std::wstring name = FreeName(copy->GetName(), taken.names);
-        const int number = FreeNumber(copy->GetToolData().GetToolNumber(), taken.numbers);
-        copy->SetName(name);
-        copy->GetToolData().SetToolNumber(number);
-        taken.names.push_back(copy->GetName());
-        taken.numbers.push_back(number);
-    }
+    GiveFreeNamesAndNumbers(copies);
     const mcTool* selected = At(index);
     bool after = true;
     if (IsStart(selected))
@@ -237,21 +228,33 @@ bool mcToolListModel::Save(const std::wstring& path, utWindowHandle* owner) cons
 
 unsigned long mcToolListModel::SavedCount() { return Saves(); }
 
-mcToolListModel::Taken mcToolListModel::TakenNamesAndNumbers() const
+mcToolListModel::Taken mcToolListModel::TakenNamesAndNumbers() const { return TakenNamesAndNumbers(nullptr); }
+
+mcToolListModel::Taken mcToolListModel::TakenNamesAndNumbers(const mcTool* except) const
 {
     Taken taken;
     for (const auto& entry : m_entries)
-        if (entry && !IsStart(entry.get()) && !IsEnd(entry.get())) {
+        if (entry && entry.get() != except && !IsStart(entry.get()) && !IsEnd(entry.get())) {
             taken.names.push_back(entry->GetName());
             taken.numbers.push_back(entry->GetToolData().GetToolNumber());
         }
     return taken;
 }
 
+bool mcToolListModel::IsNameTaken(const std::wstring& name, const std::vector<std::wstring>& taken)
+{
+    const std::wstring key = utNameKey(name);
+    return std::any_of(taken.begin(), taken.end(), [&key](const std::wstring& n) { return utNameKey(n) == key; });
+}
+
 std::wstring mcToolListModel::FreeName(const std::wstring& name, const std::vector<std::wstring>& taken)
 {
-    const auto carried = [&taken](const std::wstring& n) {
-        return std::find(taken.begin(), taken.end(), n) != taken.end();
+    std::vector<std::wstring> keys;
+    keys.reserve(taken.size());
+    for (const std::wstring& n : taken)
+        keys.push_back(utNameKey(n));
+    const auto carried = [&keys](const std::wstring& n) {
+        return std::find(keys.begin(), keys.end(), utNameKey(n)) != keys.end();
     };
     if (name.empty() || !carried(name))
         return name;
@@ -289,4 +292,36 @@ std::unique_ptr<mcTool> mcToolListModel::DatabaseCopyOf(const mcTool& tool, cons
         if (entry && entry->GetUuid() == tool.GetUuid())
             return entry->Clone(entry->IsMetric());
     return nullptr;
+}
+
+std::vector<mcToolListModel::Renamed> mcToolListModel::GiveFreeNamesAndNumbers(mcToolList& incoming) const
+{
+    std::vector<Renamed> renamed;
+    Taken taken = TakenNamesAndNumbers();
+    for (auto& tool : incoming) {
+        if (!tool || IsStart(tool.get()) || IsEnd(tool.get()))
+            continue;
+        const Renamed was{tool->GetName(), tool->GetName(), tool->GetToolData().GetToolNumber(),
+                          tool->GetToolData().GetToolNumber()};
+        const std::wstring name = FreeName(was.oldName, taken.names);
+        const int number = FreeNumber(was.oldNumber, taken.numbers);
+        if (name != was.oldName)
+            tool->SetName(name);
+        tool->GetToolData().SetToolNumber(number);
+        if (name != was.oldName || number != was.oldNumber)
+            renamed.push_back({was.oldName, tool->GetName(), was.oldNumber, number});
+        taken.names.push_back(tool->GetName());
+        taken.numbers.push_back(number);
+    }
+    return renamed;
+}
+
+std::vector<const mcTool*> mcToolListModel::ToolsNamed(const mcToolList& entries, const std::wstring& name)
+{
+    std::vector<const mcTool*> named;
+    const std::wstring key = utNameKey(name);
+    for (const auto& entry : entries)
+        if (entry && !IsStart(entry.get()) && !IsEnd(entry.get()) && utNameKey(entry->GetName()) == key)
+            named.push_back(entry.get());
+    return named;
 }

@@ -53,12 +53,30 @@ public:
         std::vector<int> numbers;
     };
     Taken TakenNamesAndNumbers() const;
+    // Those of every tool but entry (the entry being edited: its own name is no clash).
+    Taken TakenNamesAndNumbers(const mcTool* except) const;
     // name when no tool carries it, else the first of "name 2", "name 3"... that none carries. A
     // name that is already such a numbered copy of a carried name counts on from its base:
-    // "End Mill (6 mm) 2" gives "End Mill (6 mm) 3".
+    // "End Mill (6 mm) 2" gives "End Mill (6 mm) 3". Names are compared as a person reads them
+    // (utSameName): "END MILL" is carried when "End Mill" is.
     static std::wstring FreeName(const std::wstring& name, const std::vector<std::wstring>& taken);
     // The first tool number from number on (at least 1) that no tool carries.
     static int FreeNumber(int number, const std::vector<int>& taken);
+    // Whether name is one of the taken names, as a person reads them.
+    static bool IsNameTaken(const std::wstring& name, const std::vector<std::wstring>& taken);
+
+    // A tool of incoming given a name or tool number of its own because the list (or an incoming
+    // tool before it) carried its own.
+    struct Renamed {
+        std::wstring oldName, newName;
+        int oldNumber = 0, newNumber = 0;
+    };
+    // Gives every tool of incoming (group markers aside) a name and a tool number that neither
+    // the list nor an incoming tool before it carries, as Copy does; what changed, in order.
+    std::vector<Renamed> GiveFreeNamesAndNumbers(mcToolList& incoming) const;
+
+    // The tools of a list (group markers aside) whose name reads as name (utSameName), in order.
+    static std::vector<const mcTool*> ToolsNamed(const mcToolList& entries, const std::wstring& name);
 
     // The entry of the database at path that is this tool (the same UUID, kept by an edit that
     // is applied there), as a copy in its own units; null when the database does not hold it.

@@ -92,8 +92,9 @@ bool mcToolValuePanel::IsVShapeKind() const
     return kind == mcToolVBit || kind == mcToolDrill || kind == mcToolDiamondDrag;
 }
 
-void mcToolValuePanel::LoadEntry(const mcTool& entry)
+void mcToolValuePanel::LoadEntry(const mcTool& entry, Taken others)
 {
+    m_taken = std::move(others);
     kind = entry.GetKind();
     const bool metric = entry.IsMetric();
     angle = 45.0;
@@ -120,8 +121,8 @@ void mcToolValuePanel::LoadEntry(const mcTool& entry)
     // Loading an entry ends a New that was not applied: the next Apply edits this entry.
     newTool = false;
     const std::wstring automatic = Trim(BuildAutomaticName());
-    if (!automatic.empty() && automatic == name)
-        automaticName = automatic;
+    if (!automatic.empty() && (automatic == name || IsNumberedName(name, automatic)))
+        automaticName = name;
     modified = false;
 }
 
@@ -360,6 +361,14 @@ void mcToolValuePanel::SetName(const std::wstring& text)
     modified = true;
 }
 
+bool mcToolValuePanel::IsNumberedName(const std::wstring& name, const std::wstring& base)
+{
+    if (name.size() < base.size() + 2 || name.compare(0, base.size(), base) != 0 || name[base.size()] != L' ')
+        return false;
+    const std::wstring number = name.substr(base.size() + 1);
+    return number.find_first_not_of(L"0123456789") == std::wstring::npos && number[0] != L'0';
+}
+
 bool mcToolValuePanel::IsNameAutomatic() const
 {
     const std::wstring trimmed = Trim(name);
@@ -392,8 +401,8 @@ void mcToolValuePanel::UpdateAutomaticName()
     if (!IsNameAutomatic())
         return;
     std::wstring automatic = BuildAutomaticName();
-    // A new tool is not named as one the list holds: "End Mill (12 mm) 2".
-    if (newTool && !automatic.empty())
+    // A tool is not named as another the list holds: "End Mill (12 mm) 2".
+    if (!automatic.empty())
         automatic = mcToolListModel::FreeName(automatic, m_taken.names);
     if (!automatic.empty()) {
         name = automatic;

@@ -24,11 +24,13 @@ public:
     // The starting values of a new tool in the job's units.
     explicit mcToolValuePanel(bool jobMetric);
 
-    // Takes an entry's values (tool or group marker); the name stays automatic when it is what
-    // the values would name the tool.
-    void LoadEntry(const mcTool& entry);
     // The names and tool numbers the list holds already.
     using Taken = mcToolListModel::Taken;
+    // Takes an entry's values (tool or group marker); the name stays automatic when it is what
+    // the values would name the tool, or that name numbered as Copy numbers it ("End Mill (6 mm)
+    // 2"): a copy given another diameter is named after it. others: the names and numbers of the
+    // list's other tools, which an automatic name keeps clear of.
+    void LoadEntry(const mcTool& entry, Taken others = {});
     // A new tool: no kind yet, no name; the cutting data of the last entry stay as starting values.
     // The name and the tool number it is given are ones the list does not hold (taken).
     void NewTool(bool jobMetric, Taken taken = {});
@@ -60,6 +62,8 @@ public:
     // The name box: typing a name of one's own stops the automatic naming.
     void SetName(const std::wstring& name);
     bool IsNameAutomatic() const;
+    // Whether name is base numbered as Copy numbers a name it finds taken: "base 2", "base 17".
+    static bool IsNumberedName(const std::wstring& name, const std::wstring& base);
     // The description of the kind from the panel's values; empty for kinds without one.
     std::wstring BuildAutomaticName() const;
     void UpdateAutomaticName();

@@ -1,6 +1,9 @@
 #include "util/utReplaceFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/DiskFiles.h"
@@ -31,11 +34,27 @@ fs::path FolderOf(const std::string& target)
     return folder.empty() ? fs::path(".") : folder;
 }
 
+// ".<name>." before the random characters; for a name too long to take 8 more bytes in its
+// folder, ".<the name's start>~<its hash>." within the longest name the folder takes, so that
+// every name the folder takes can be written, and each target's leftovers are still its own.
 std::string TempPrefix(const std::string& target)
 {
+    const std::string name = fs::path(target).filename().string();
+    const size_t longest = LongestFileName(FolderOf(target).string());
     std::string prefix(1, '.');
-    prefix.append(fs::path(target).filename().string()).append(1, '.');
-    return prefix;
+    if (name.size() + 2 + kRandomChars <= longest)
+        return prefix.append(name).append(1, '.');
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "~%08x.", static_cast<unsigned>(hash));
+    const size_t room = longest > 2 + 9 + kRandomChars ? longest - 2 - 9 - kRandomChars : 0;
+    size_t kept = std::min(room, name.size());
+    // Cut between characters, not inside one.
+    while (kept > 0 && kept < name.size() && (static_cast<unsigned char>(name[kept]) & 0xC0) == 0x80)
+        --kept;
+    return prefix.append(name, 0, kept).append(tail);
 }
 
 bool IsTempName(const std::string& name, const std::string& prefix)

@@ -1,5 +1,6 @@
 // A file written whole or not at all. The bytes go to a hidden temporary file beside the target
-// (".<name>.XXXXXX"); Commit flushes it to disk and renames it over the target, so until then the
+// (".<name>.XXXXXX", or for a name within 8 bytes of the longest its folder takes,
+// ".<the name's start>~<a hash of the name>.XXXXXX" within that length); Commit flushes it to disk and renames it over the target, so until then the
 // old file is untouched, and a failed or abandoned write removes the temporary file again.
 //
 // The temporary file stays locked (flock) while it is written, so that a later write of the same

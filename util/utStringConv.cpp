@@ -1,5 +1,6 @@
 #include "util/utStringConv.h"
 
+#include "platform/TextFold.h"
 #include "platform/WideText.h"
 
 #include <cerrno>
@@ -241,4 +242,23 @@ bool utSameTextNoCase(std::wstring_view a, std::wstring_view b)
         if (std::towlower(static_cast<wint_t>(a[i])) != std::towlower(static_cast<wint_t>(b[i])))
             return false;
     return true;
+}
+
+std::wstring utNameKey(std::wstring_view name)
+{
+    const size_t first = name.find_first_not_of(L" \t");
+    if (first == std::wstring_view::npos)
+        return {};
+    name = name.substr(first, name.find_last_not_of(L" \t") - first + 1);
+    return Utf8ToWide(FoldedUtf8(utWideToUtf8(name)));
+}
+
+bool utSameName(std::wstring_view a, std::wstring_view b)
+{
+    return a == b || utNameKey(a) == utNameKey(b);
+}
+
+bool utIsValidUtf8(std::string_view bytes, size_t* bad)
+{
+    return IsValidUtf8(bytes, bad);
 }

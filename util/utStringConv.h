@@ -34,3 +34,14 @@ bool utRecodeCp1252(std::string_view text, const std::string& encoding, std::str
 
 // Whether the two texts are the same when letters are compared without regard to case.
 bool utSameTextNoCase(std::wstring_view a, std::wstring_view b);
+
+// A name as a person reads it: blanks around it dropped, every letter's case ignored (beyond A to
+// Z too) and Unicode's forms of one character made one (NFC after full case folding), so that
+// "DOWN-CUT FRÄSER", "down-cut fräser" and the name written with a combining diaeresis are one
+// name. The key such names share; compare keys, or ask utSameName.
+std::wstring utNameKey(std::wstring_view name);
+bool utSameName(std::wstring_view a, std::wstring_view b);
+
+// Whether the bytes are well-formed UTF-8; when not, bad (if given) receives the offset of the
+// first byte that is not.
+bool utIsValidUtf8(std::string_view bytes, size_t* bad = nullptr);

@@ -122,6 +122,16 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
         return 1;
     }
     const ScratchFolder removed{scratch};
+    // Every file's name checked before any is made: a clearance toolpath's is longer than its
+    // output's.
+    std::vector<jobfile::PlannedOutput> named;
+    for (size_t i = 0; i < built.size() && i < planned.size(); ++i)
+        for (const std::string& name : jobfile::OutputNames(job, built, i, post.extension))
+            named.push_back({planned[i].path.parent_path() / name, planned[i].line, {}});
+    if (std::string error; !jobfile::CheckOutputNames(job, named, inputs, error)) {
+        std::cerr << error << "\n";
+        return 2;
+    }
     std::vector<jobfile::PlannedOutput> files;
     // Parts an earlier, longer run of a post that splits its output left past this run's last.
     std::vector<fs::path> earlierParts, keptParts;
@@ -137,7 +147,8 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
             const fs::path own = scratch / std::to_string(++madeFolders);
             std::error_code failed;
             fs::create_directory(own, failed);
-            jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename());
+            int why = 0;
+            jobfile::SaveGCode({built[i][k].get()}, post, own / target.filename(), &why);
             std::vector<fs::path> made;
             for (const fs::directory_entry& entry : fs::directory_iterator(own, failed))
                 made.push_back(entry.path());
@@ -155,7 +166,8 @@ int WriteOutputs(const jobfile::Job& job, const jobfile::BuiltJob& built, const 
             earlierParts.insert(earlierParts.end(), parts.earlier.begin(), parts.earlier.end());
             keptParts.insert(keptParts.end(), parts.kept.begin(), parts.kept.end());
             if (made.empty() || files.back().bytes.empty()) {
-                std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made\n";
+                std::cerr << "zentu-job: the G-code of " << target.string() << " could not be made"
+                          << (why != 0 ? std::string(": ") + std::strerror(why) : std::string()) << "\n";
                 status = 1;
             }
         }

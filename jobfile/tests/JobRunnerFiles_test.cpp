@@ -225,7 +225,8 @@ TEST(JobRunnerFiles, JobFilesOfAnyShapeAreReadOrToldReadably)
         {"CR line ends", crOnly, 0, "", 0},
         {"binary", std::string("\x7f" "ELF\x02\x01\x01\0\0\0\x1b[31m", 16) + std::string(200, '\xff'), 2,
          "is a file of another kind, not a job file", 300},
-        {"escape bytes", "drawing\x1b[2J = x\n", 2, "a job has no setting \"drawing?[2J\"", 400},
+        {"escape bytes", "drawing\x1b[2J = x\n", 2, "job:1: the line holds a control character (the byte 0x1B at column 8)",
+         400},
         {"endless value", kSign + "units = mm\nmaterial = 600 400 18\npost = " + std::string(100000, 'p') + "\n" +
                               "\n[drilling]\nlayer = Holes\ntool = Drill (6 mm)\ncut depth = 6\n",
          2, "no post-processor is named \"" + std::string(80, 'p') + "...\"", 400},

@@ -32,6 +32,7 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcStarterTools.h"
 #include "tools/mcToolDatabaseFile.h"
+#include "tools/mcToolListModel.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/utAppDataFolder.h"
 #include "util/utFilePaths.h"
@@ -621,6 +622,66 @@ const Case kOwnTools[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoadsOwnTools, ::testing::ValuesIn(kOwnTools),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The person's database after an Import of a file holding a tool of the same name and number as one
+// of theirs ("Down-Cut Fräser 1/8 in", T18; theirs feeds at F450, the imported one at F990), done
+// as the tool database dialog does it: no two tools of one name are left, and the job file's name
+// is the person's own tool on both roads (the imported one under its new name).
+class TwoRoadsImportedTools : public TwoRoadsOwnTools {
+protected:
+    static std::unique_ptr<mcTool> Fraeser(double feed)
+    {
+        mcToolData data;
+        data.SetInMM(true);
+        data.SetToolDia(3.175);
+        data.SetStepdown(1.5);
+        data.SetStepover(1.2);
+        data.SetFeedRate(feed);
+        data.SetPlungeRate(300);
+        data.SetRateUnits(mcRateMmPerMin);
+        data.SetSpindleSpeed(18000);
+        data.SetToolNumber(18);
+        auto tool = std::make_unique<mcEndMillTool>(data);
+        tool->SetName(L"Down-Cut Fr\u00e4ser 1/8 in");
+        return tool;
+    }
+    void SetUp() override
+    {
+        TwoRoadsOwnTools::SetUp();
+        m_ownTools.push_back(Fraeser(450));
+        mcToolListModel model(std::move(m_ownTools));
+        mcToolList imported;
+        imported.push_back(Fraeser(990));
+        const auto renamed = model.GiveFreeNamesAndNumbers(imported);
+        ASSERT_EQ(renamed.size(), 1u);
+        ASSERT_GE(model.Insert(std::move(imported), nullptr, false), 0);
+        m_ownTools = std::move(model.Entries());
+        ASSERT_EQ(mcToolListModel::ToolsNamed(m_ownTools, L"DOWN-CUT FRA\u0308SER 1/8 IN").size(), 1u);
+        const fs::path database = folder.Path() / "data" / "Bramlex" / utWideToUtf8(GetApplicationTitle()) /
+                                  utWideToUtf8(utVersionFolderName(GetProgramVersionNumber())) / "ToolDatabase" /
+                                  "tools.tool_db";
+        ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(m_ownTools, utWidePath(database)));
+    }
+};
+
+TEST_P(TwoRoadsImportedTools, TheFormsAndTheJobFileCutWithTheToolOfThatName)
+{
+    const Case& c = GetParam();
+    const std::string runner = ThroughBothRoads(c, std::string(c.name) + ".ngc");
+    const bool own = std::wstring(c.tool).back() != L'2';
+    EXPECT_NE(runner.find(own ? "T18 M6" : "T19 M6"), std::string::npos) << runner.substr(0, 400);
+    EXPECT_NE(runner.find(own ? "F450" : "F990"), std::string::npos) << runner.substr(0, 400);
+}
+
+const Case kImportedTools[] = {
+    {"imported_clash_own", true, "Letter", Kind::Pocket, L"Down-Cut Fr\u00e4ser 1/8 in", nullptr, {},
+     [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
+    {"imported_clash_imported", true, "Letter", Kind::Pocket, L"Down-Cut Fr\u00e4ser 1/8 in 2", nullptr, {},
+     [](PocketFormValues& v) { v.cutDepth = 3; }, {}, 0, 0, false, "cut depth = 3\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Jobs, TwoRoadsImportedTools, ::testing::ValuesIn(kImportedTools),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Names beyond ASCII everywhere, in the C locale: the drawing, the job file, the output and the

@@ -113,6 +113,50 @@ TEST(ToolListModel, CopiesTakeAFreeNameAndToolNumber)
         }
 }
 
+// Imported tools take a free name and number as copies do, a name being taken whenever it reads
+// as one the list holds (another case, the other Unicode form) or one imported before it; group
+// markers keep theirs, and what changed is told.
+TEST(ToolListModel, ImportedToolsTakeAFreeNameAndNumberAsAPersonReadsThem)
+{
+    mcToolList list;
+    list.push_back(Mill("Down-Cut Fr\xE4ser 1/8 in"));  // Windows-1252, as the file keeps names
+    list.push_back(Mill("Ball"));
+    list[0]->GetToolData().SetToolNumber(18);
+    list[1]->GetToolData().SetToolNumber(19);
+    const mcToolListModel model(std::move(list));
+
+    mcToolList incoming;
+    incoming.push_back(Start(L"Imported"));
+    incoming.push_back(Mill("DOWN-CUT FR\xC4SER 1/8 IN"));
+    incoming.push_back(Mill("Fresh"));
+    incoming.push_back(Mill("fresh"));
+    incoming.push_back(End());
+    incoming[1]->GetToolData().SetToolNumber(18);
+    incoming[2]->GetToolData().SetToolNumber(7);
+    incoming[3]->GetToolData().SetToolNumber(7);
+    const std::vector<mcToolListModel::Renamed> renamed = model.GiveFreeNamesAndNumbers(incoming);
+
+    EXPECT_EQ(incoming[0]->GetName(), L"Imported");
+    EXPECT_EQ(incoming[1]->GetName(), L"DOWN-CUT FR\u00c4SER 1/8 IN 2");
+    EXPECT_EQ(incoming[1]->GetToolData().GetToolNumber(), 20);
+    EXPECT_EQ(incoming[2]->GetName(), L"Fresh");  // free: kept as it is
+    EXPECT_EQ(incoming[2]->GetToolData().GetToolNumber(), 7);
+    EXPECT_EQ(incoming[3]->GetName(), L"fresh 2");
+    EXPECT_EQ(incoming[3]->GetToolData().GetToolNumber(), 8);
+    ASSERT_EQ(renamed.size(), 2u);
+    EXPECT_EQ(renamed[0].oldName, L"DOWN-CUT FR\u00c4SER 1/8 IN");
+    EXPECT_EQ(renamed[0].newName, L"DOWN-CUT FR\u00c4SER 1/8 IN 2");
+    EXPECT_EQ(renamed[0].oldNumber, 18);
+    EXPECT_EQ(renamed[0].newNumber, 20);
+    EXPECT_EQ(renamed[1].newName, L"fresh 2");
+
+    // A name written with a combining diaeresis is the list's tool; markers are no tools.
+    EXPECT_EQ(mcToolListModel::ToolsNamed(model.Entries(), L"down-cut fra\u0308ser 1/8 in").size(), 1u);
+    EXPECT_EQ(mcToolListModel::ToolsNamed(incoming, L"imported").size(), 0u);
+    EXPECT_TRUE(mcToolListModel::IsNameTaken(L" BALL ", model.TakenNamesAndNumbers().names));
+    EXPECT_FALSE(mcToolListModel::IsNameTaken(L"Ball", model.TakenNamesAndNumbers(model.At(1)).names));
+}
+
 TEST(ToolListModel, DropRules)
 {
     struct Case {

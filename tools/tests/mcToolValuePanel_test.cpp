@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "tools/mcBallNoseTool.h"
+#include "tools/mcEndMillTool.h"
 #include "tools/mcEngravingTool.h"
 #include "tools/mcFormTool.h"
 #include "tools/mcToolGroupMarker.h"
@@ -11,6 +12,7 @@
 #include "tools/tests/mcToolTestKit.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
+#include "util/utStringConv.h"
 
 namespace {
 
@@ -73,6 +75,32 @@ TEST_F(ValuePanelTest, NewEndMillInAMillimetreJobStartsFromTheBuiltInValues)
     panel.SetName(L"My cutter");
     panel.SetDiameter(8);
     EXPECT_EQ(panel.name, L"My cutter");
+}
+
+// A copy's name is its original's numbered ("End Mill (6 mm) 2"): it stays automatic, follows a new
+// diameter (clear of the other tools' names) and stops following once a name is typed. A name of
+// the person's own that merely ends in a number is not taken for one.
+TEST_F(ValuePanelTest, ACopysNameFollowsItsDiameterUntilANameIsTyped)
+{
+    const mcToolValuePanel::Taken others{{L"End Mill (6 mm)", L"end mill (8 mm)"}, {1, 2}};
+    mcToolValuePanel panel(true);
+    mcToolData copy = tool_kit::Data(true, 6, "End Mill (6 mm) 2");
+    panel.LoadEntry(mcEndMillTool(copy), others);
+    EXPECT_TRUE(panel.IsNameAutomatic());
+    panel.SetDiameter(10);
+    EXPECT_EQ(panel.name, L"End Mill (10 mm)");
+    panel.SetDiameter(8);  // another tool reads as "End Mill (8 mm)"
+    EXPECT_EQ(panel.name, L"End Mill (8 mm) 2");
+    panel.SetName(L"Roughing cutter");
+    panel.SetDiameter(12);
+    EXPECT_EQ(panel.name, L"Roughing cutter");
+
+    for (const char* own : {"End Mill (6 mm) 02", "End Mill (6 mm)2", "End Mill (6 mm) x", "Cutter 2"}) {
+        SCOPED_TRACE(own);
+        panel.LoadEntry(mcEndMillTool(tool_kit::Data(true, 6, own)), others);
+        panel.SetDiameter(10);
+        EXPECT_EQ(panel.name, utNarrowToWide(own));
+    }
 }
 
 // A typed diameter keeps the pass depth's share of it, as it keeps the stepover's percentage: an

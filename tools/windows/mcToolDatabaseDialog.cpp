@@ -55,7 +55,10 @@ unsigned KindTextId(int kind)
 mcToolDatabaseDialog::FileChooser& Chooser()
 {
     static mcToolDatabaseDialog::FileChooser chooser = [](wxWindow* parent, bool save) {
-        wxFileDialog dialog(parent, wxEmptyString, wxEmptyString, wxEmptyString,
+        // Titled, so that a person (and a window list) tells which chooser is up.
+        wxFileDialog dialog(parent, wxString(utGetString(save ? mcToolDatabaseDialog::kExportTitleId
+                                                             : mcToolDatabaseDialog::kImportTitleId)),
+                            wxEmptyString, wxEmptyString,
                             "Tool Definition Files (*.tool;*.tool_db)|*.tool;*.tool_db",
                             save ? (wxFD_SAVE | wxFD_OVERWRITE_PROMPT) : wxFD_OPEN);
         if (dialog.ShowModal() != wxID_OK)
@@ -309,12 +312,26 @@ void mcToolDatabaseDialog::OnImport()
         entry->NewUuid();
         entry->SetLocked(false);
     }
+    // One tool, one name and one number: a job names its tool by name, and the G-code calls it by
+    // its number.
+    const std::vector<mcToolListModel::Renamed> renamed = m_model.GiveFreeNamesAndNumbers(read);
     const int first = m_model.Insert(std::move(read), reference, reference != nullptr);
     mcToolDatabaseFile::UpdateGroupPaths(m_model.Entries());
     BuildTree();
     if (first >= 0)
         SelectEntry(static_cast<size_t>(first));
     SetCommandButtons();
+    if (first >= 0 && !renamed.empty())
+        utMessageBox(ImportRenamedText(renamed), MB_ICONINFORMATION);
+}
+
+std::wstring mcToolDatabaseDialog::ImportRenamedText(const std::vector<mcToolListModel::Renamed>& renamed)
+{
+    std::wstring text = utGetString(kImportRenamedId);
+    for (const mcToolListModel::Renamed& tool : renamed)
+        text += L"\n" + mcTool::FormatText(kImportRenamedLineId, {tool.oldName, std::to_wstring(tool.oldNumber),
+                                                                   tool.newName, std::to_wstring(tool.newNumber)});
+    return text;
 }
 
 void mcToolDatabaseDialog::OnExport()

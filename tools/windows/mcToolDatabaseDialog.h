@@ -44,6 +44,12 @@ public:
     static constexpr unsigned kDeleteGroupId = 799;
     static constexpr unsigned kNewGroupNameId = 788;
     static constexpr unsigned kStepoverPercentNameId = 1250, kClearPercentNameId = 1251;
+    // Import's word on the tools it gave a name or number of their own, and its line for each.
+    static constexpr unsigned kImportRenamedId = 1287, kImportRenamedLineId = 1288;
+    // A name typed for a tool that another tool of the database carries.
+    static constexpr unsigned kNameTakenId = 1289;
+    // The titles of Import's and Export's file choosers.
+    static constexpr unsigned kImportTitleId = 1290, kExportTitleId = 1291;
 
     // The file chooser of Import and Export: save false opens, true saves; empty for Cancel.
     using FileChooser = std::function<std::wstring(wxWindow* parent, bool save)>;
@@ -81,6 +87,8 @@ public:
     bool OnApply();
     void OnNewGroup();
     void OnImport();
+    // What Import tells of the tools it renamed or renumbered, one line each.
+    static std::wstring ImportRenamedText(const std::vector<mcToolListModel::Renamed>& renamed);
     void OnExport();
     // OK: applies with the allowed-kind check and writes the list; false keeps the dialog open.
     bool OnOKCommand();
@@ -90,7 +98,10 @@ public:
     void OnMoveSpin(int step);
     // Drag and drop of one tree item onto another, above or below its middle.
     bool DropItem(const wxTreeItemId& dragged, const wxTreeItemId& target, bool above);
-    // Renaming in the tree: an empty text is refused.
+    // A tool's name that another tool of the list (entry aside) carries, as a person reads it: said
+    // (string kNameTakenId) and true. Applying or renaming then changes nothing.
+    bool RefusesTakenName(const std::wstring& name, const mcTool* entry);
+    // Renaming in the tree: an empty text is refused, and a tool's name another tool carries.
     bool RenameItem(const wxTreeItemId& item, const wxString& text);
 
     bool ApplyEdits(bool checkAllowed);

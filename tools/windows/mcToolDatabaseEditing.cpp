@@ -11,6 +11,7 @@
 #include "util/controls/utEditFields.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utMessageBox.h"
+#include "util/utStringConv.h"
 
 #include <wx/choice.h>
 #include <wx/dcclient.h>
@@ -73,7 +74,7 @@ void mcToolDatabaseDialog::SetReasonShower(ReasonShower shower) { Reasons() = st
 
 void mcToolDatabaseDialog::LoadEntry(const mcTool& entry)
 {
-    m_panel.LoadEntry(entry);
+    m_panel.LoadEntry(entry, m_working ? mcToolValuePanel::Taken{} : m_model.TakenNamesAndNumbers(&entry));
     m_shape.clear();
     if (auto* form = dynamic_cast<const mcFormTool*>(&entry))
         if (const geSpanProfile* profile = form->GetProfile())
@@ -349,6 +350,9 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
     const bool allowed = !checkAllowed || m_allowed.empty() || IsAllowed(m_panel.kind);
     const mcTool* original = m_working ? m_working.get()
                              : m_current >= 0 ? m_model.At(static_cast<size_t>(m_current)) : nullptr;
+    if (!m_working && m_panel.kind != mcToolGroupStart &&
+        RefusesTakenName(m_panel.name, m_panel.newTool ? nullptr : original))
+        return false;
     std::unique_ptr<mcTool> tool =
         m_panel.BuildTool(original, !m_working || m_stepdownShown, Keys()(), allowed, m_disallowedText);
     if (!tool)
@@ -402,6 +406,18 @@ bool mcToolDatabaseDialog::ApplyEdits(bool checkAllowed)
 }
 
 bool mcToolDatabaseDialog::OnApply() { return ApplyEdits(false); }
+
+bool mcToolDatabaseDialog::RefusesTakenName(const std::wstring& name, const mcTool* entry)
+{
+    if (utNameKey(name).empty() || !mcToolListModel::IsNameTaken(name, m_model.TakenNamesAndNumbers(entry).names))
+        return false;
+    std::wstring shown = name;
+    shown.erase(0, shown.find_first_not_of(L" \t"));
+    shown.erase(shown.find_last_not_of(L" \t") + 1);
+    utMessageBox(utGetString(mcToolValuePanel::kHeadingId) + L"\n" + mcTool::FormatText(kNameTakenId, {shown}),
+                 MB_USERICON);
+    return true;
+}
 
 
 void mcToolDatabaseDialog::DisableGeometryEditors()

@@ -126,6 +126,8 @@ bool mcToolDatabaseDialog::RenameItem(const wxTreeItemId& item, const wxString& 
     mcTool* entry = EntryOf(item);
     if (!entry)
         return false;
+    if (!IsGroupStart(entry) && RefusesTakenName(text.ToStdWstring(), entry))
+        return false;
     entry->SetName(text.ToStdWstring());
     if (static_cast<int>(m_model.IndexOf(entry)) == m_current)
         if (wxTextCtrl* e = Edit(IdName))

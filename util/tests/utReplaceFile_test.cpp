@@ -17,6 +17,7 @@
 
 #include "util/tests/utSmallDisk.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utSystemError.h"
 
 namespace utReplaceFile_test {
@@ -103,6 +104,53 @@ TEST(utReplaceFile, LeftoversOfKilledWritesGoAndNothingElse)
         EXPECT_EQ(utReplaceFile::RemoveLeftovers(target.wstring()), 0);
         EXPECT_TRUE(fs::exists(foreign));
     }
+}
+
+// Every name the folder takes can be written, however close to its longest: the temporary file's
+// name keeps within it, and is still its own target's for the sweep (a leftover of a name that
+// begins alike stays). A name the folder does not take fails with the system's reason.
+TEST(utReplaceFile, EveryNameTheFolderTakesCanBeWritten)
+{
+    utTempFolder folder;
+    for (const size_t size : {240u, 247u, 248u, 250u, 254u, 255u}) {
+        SCOPED_TRACE(size);
+        // A two-byte letter across the place a shortened name is cut.
+        const std::string name = std::string(237, 'n') + "\xC3\xA4" + std::string(size - 239, 'x');
+        const fs::path target = folder.Path() / name;
+        ASSERT_TRUE(utReplaceFile::WriteWhole(utWidePath(target), "whole", 5));
+        EXPECT_EQ(Read(target), "whole");
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{name});
+        fs::remove(target);
+    }
+    // A killed write's temporary file of a long name is swept by the next write of that name only.
+    const std::string name = std::string(250, 'a'), alike = std::string(249, 'a') + "b";
+    utReplaceFile killed, other;
+    ASSERT_TRUE(killed.Open(utWidePath(folder.Path() / name)));
+    ASSERT_TRUE(other.Open(utWidePath(folder.Path() / alike)));
+    const fs::path left = killed.GetTempPath(), kept = other.GetTempPath();
+    EXPECT_LE(left.filename().string().size(), 255u);
+    EXPECT_NE(left.filename(), kept.filename());
+    // What a killed write leaves: the file, no longer locked by anyone.
+    const std::string leftBytes = "half", keptBytes = "half too";
+    killed.Write(leftBytes.data(), leftBytes.size());
+    std::fflush(killed.GetStream());
+    fs::copy_file(left, folder.Path() / "copy");
+    other.Write(keptBytes.data(), keptBytes.size());
+    std::fflush(other.GetStream());
+    fs::copy_file(kept, folder.Path() / "copy2");
+    killed.Abandon();
+    other.Abandon();
+    fs::rename(folder.Path() / "copy", left);
+    fs::rename(folder.Path() / "copy2", kept);
+    EXPECT_EQ(utReplaceFile::RemoveLeftovers(utWidePath(folder.Path() / name)), 1);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(kept));
+    fs::remove(kept);
+
+    int error = 0;
+    EXPECT_FALSE(utReplaceFile::WriteWhole(utWidePath(folder.Path() / std::string(256, 'z')), "too long", 8, &error));
+    EXPECT_EQ(error, ENAMETOOLONG);
+    EXPECT_TRUE(Names(folder.Path()).empty());
 }
 
 TEST(utReplaceFile, AWriteKilledBeforeItsRenameIsClearedByTheNextOne)

@@ -81,3 +81,38 @@ TEST(utStringConv, Utf8)
     EXPECT_EQ(utUtf8ToWide("a\x80" "b\xC3"), L"a\uFFFDb\uFFFD");
     EXPECT_EQ(utUtf8ToWide("\xC0\xAFx"), L"\uFFFDx");
 }
+
+// Names are one when a person reads them as one: the case of any letter, either Unicode form of an
+// accented letter and blanks around them aside; other letters, marks or inner blanks are another name.
+TEST(utStringConv, NamesAsAPersonReadsThem)
+{
+    const struct {
+        const wchar_t *a, *b;
+        bool same;
+    } cases[] = {
+        {L"Down-Cut Fr\u00e4ser", L"DOWN-CUT FR\u00c4SER", true},
+        {L"Down-Cut Fr\u00e4ser", L"down-cut fr\u00e4ser", true},
+        {L"Down-Cut Fr\u00e4ser", L"Down-Cut Fra\u0308ser", true},
+        {L"Down-Cut Fr\u00e4ser", L"DOWN-CUT FRA\u0308SER", true},
+        {L"\u0394\u03b9\u03b1\u03bc\u03ac\u03bd\u03c4\u03b9", L"\u0394\u0399\u0391\u039c\u0386\u039d\u03a4\u0399", true},
+        {L"Stra\u00dfe", L"STRASSE", true},
+        {L"  End Mill (6 mm) ", L"end mill (6 mm)", true},
+        {L"Down-Cut Fr\u00e4ser", L"Down-Cut Fraser", false},
+        {L"Down-Cut Fr\u00e4ser", L"Down-Cut Fr\u00e4ser 2", false},
+        {L"End Mill (6 mm)", L"End Mill  (6 mm)", false},
+        {L"V-Bit (90\u00b0 12 mm)", L"V-Bit (90 12 mm)", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utWideToUtf8(c.a) + " | " + utWideToUtf8(c.b));
+        EXPECT_EQ(utSameName(c.a, c.b), c.same);
+        EXPECT_EQ(utNameKey(c.a) == utNameKey(c.b), c.same);
+    }
+    // A text that is no UTF-8 is never valid, and says where it stops being.
+    size_t bad = 0;
+    EXPECT_TRUE(utIsValidUtf8("Fr\xC3\xA4ser"));
+    EXPECT_FALSE(utIsValidUtf8("Fr\xE4ser", &bad));
+    EXPECT_EQ(bad, 2u);
+    EXPECT_FALSE(utIsValidUtf8("\xC0\xAF"));        // overlong
+    EXPECT_FALSE(utIsValidUtf8("\xED\xA0\x80"));    // a surrogate
+    EXPECT_FALSE(utIsValidUtf8("\xF4\x90\x80\x80"));  // past U+10FFFF
+}

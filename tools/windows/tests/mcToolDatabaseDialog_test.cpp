@@ -22,6 +22,7 @@
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "geometry/mcParameterUnits.h"
+#include "util/utStringConv.h"
 #include "util/utStringTable.h"
 #include "util/controls/CCalcEdit.h"
 
@@ -721,4 +722,76 @@ TEST(ToolDatabaseDialog, ANumberAFieldCannotTakeGreysApplyAndOkWritesNothing)
     EXPECT_DOUBLE_EQ(reread[2]->GetToolData().GetFeedRate(), 1500.0);
     shell->Hide();  // a destroyed window stays on screen until the next idle time
     shell->Destroy();
+}
+
+// Import gives each imported tool whose name (as a person reads it) or tool number the database
+// holds a free one, as Copy does, and says which; a copy's name follows the diameter typed for it;
+// a tool renamed to another's name is refused. OK writes a database without two tools of one name.
+TEST(ToolDatabaseDialog, ImportAndCopyLeaveNoTwoToolsOfOneName)
+{
+    utTempFolder folder;
+    const std::string path = WriteSample(folder);  // every tool in it is number 1
+    mcToolList incoming;
+    incoming.push_back(Start(L"Fremd", true));
+    incoming.push_back(std::make_unique<mcEndMillTool>(tool_kit::Data(true, 6, "END 6")));
+    incoming.push_back(std::make_unique<mcEndMillTool>(tool_kit::Data(true, 6, "End Mill (6 mm)")));
+    incoming.push_back(End());
+    incoming[1]->GetToolData().SetToolNumber(1);
+    incoming[2]->GetToolData().SetToolNumber(9);
+    const std::string imported = (folder.Path() / "fremd.tool").string();
+    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(incoming, W(imported)));
+    const tool_kit::Strings strings{{{125, L"mm"},
+                                     {145, L"End Mill (%ls %ls)"},
+                                     {1287, L"Renamed:"},
+                                     {1288, L"%ls (T%ls) is now %ls (T%ls)"},
+                                     {1289, L"Another tool is named \"%ls\"."}}};
+    ForgetPlaceAndKindDefaults();
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    mcToolDatabaseDialog::SetFileChooser([&imported](wxWindow*, bool) { return W(imported); });
+    const int result = RunModal(&frame, path, [&boxes](mcToolDatabaseDialog& dialog) {
+        ASSERT_TRUE(dialog.SelectEntry(0));
+        ClickControl(&dialog, 1142);
+        ASSERT_GE(IndexOfName(dialog, L"END 6 2"), 0) << "the clashing tool kept its name";
+        EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"END 6 2")))->GetToolData().GetToolNumber(), 2);
+        EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(IndexOfName(dialog, L"End Mill (6 mm)")))->GetToolData().GetToolNumber(), 9);
+        const std::vector<utMessageRecord> shown = boxes.Shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, L"Renamed:\nEND 6 (T1) is now END 6 2 (T2)");
+        boxes.Clear();
+
+        // A copy named after its diameter is named after the one typed for it.
+        ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End Mill (6 mm)"))));
+        ClickControl(&dialog, 1136);
+        auto* name = dynamic_cast<wxTextCtrl*>(dialog.FindWindow(1152));
+        EXPECT_EQ(name->GetValue(), "End Mill (6 mm) 2");
+        Type(dialog, 1159, "10");
+        EXPECT_EQ(name->GetValue(), "End Mill (10 mm)");
+        ClickControl(&dialog, 1139);
+        const int copy = IndexOfName(dialog, L"End Mill (10 mm)");
+        ASSERT_GE(copy, 0) << "Apply refused the copy";
+        EXPECT_DOUBLE_EQ(dialog.GetModel().At(static_cast<size_t>(copy))->GetToolData().GetToolDia(), 10.0);
+
+        // Renamed in the tree or the name box to another tool's name: refused, said, kept.
+        const wxTreeItemId item = dialog.ItemOf(dialog.GetModel().At(static_cast<size_t>(copy)));
+        EXPECT_FALSE(dialog.RenameItem(item, "end 6"));
+        EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(copy))->GetName(), L"End Mill (10 mm)");
+        Type(dialog, 1152, "BALL 3");
+        ClickControl(&dialog, 1139);
+        EXPECT_EQ(dialog.GetModel().At(static_cast<size_t>(copy))->GetName(), L"End Mill (10 mm)");
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        EXPECT_NE(boxes.Shown()[1].text.find(L"Another tool is named \"BALL 3\"."), std::wstring::npos);
+        Type(dialog, 1152, "End Mill (10 mm)");
+        ClickControl(&dialog, 1);
+    });
+    mcToolDatabaseDialog::SetFileChooser([](wxWindow*, bool) { return std::wstring(); });  // Cancel
+    EXPECT_EQ(result, 1);
+    mcToolList saved;
+    ASSERT_EQ(mcToolDatabaseFile::ReadToolFile(saved, W(path)), mcToolFileRead::Complete);
+    for (const auto& tool : saved) {
+        if (tool->GetKind() != mcToolGroupStart && tool->GetKind() != mcToolGroupEnd) {
+            EXPECT_EQ(mcToolListModel::ToolsNamed(saved, tool->GetName()).size(), 1u) << utWideToUtf8(tool->GetName());
+        }
+    }
 }
