@@ -1,10 +1,15 @@
 #include "machining/FormChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "machining/BuilderMessages.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "machining/ProfileBuilder.h"
+#include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcTabsData.h"
@@ -24,8 +29,6 @@ constexpr int kDrillingKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcTo
 constexpr int kQuickEngraveKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit,       mcToolBallNose,
                                       mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
 
-// The numbers a form proposes names with end before this one.
-constexpr int kNameNumberEnd = 99;
 // The names the profile form proposes, by profile mode.
 constexpr unsigned kProfileNames[] = {BuilderMessage::ProfileName, BuilderMessage::InlayProfileName,
                                       BuilderMessage::SteppedInlayProfileName, BuilderMessage::InlayPocketProfileName};
@@ -124,14 +127,17 @@ std::wstring ToolpathNameCounters::Propose(ToolpathNameKind kind, unsigned patte
                                            const std::function<bool(const std::wstring&)>& used)
 {
     int& counter = m_counters[static_cast<size_t>(kind)];
-    std::wstring name;
-    while (counter < kNameNumberEnd) {
-        name = NameOf(patternId, counter);
-        if (!used || !used(name))
-            break;
-        ++counter;
+    if (counter < 1)
+        counter = 1;
+    // A job holds finitely many names, so a free number comes; a job of more than 98 toolpaths of a
+    // kind goes on past 98 rather than proposing a taken name or none.
+    for (;; ++counter) {
+        std::wstring name = NameOf(patternId, counter);
+        if (name.empty() || !used || !used(name))
+            return name;
+        if (counter == std::numeric_limits<int>::max())
+            return name;
     }
-    return name;
 }
 
 void ToolpathNameCounters::Reset(ToolpathNameKind kind)

@@ -43,7 +43,8 @@ enum class ToolpathNameKind { Profile, Pocket, Drilling, QuickEngrave, Count };
 class ToolpathNameCounters {
 public:
     // The first free name of the pattern (string patternId, "%d" for the number) from the kind's
-    // counter, which stays on the number proposed; empty when the numbers up to 99 are all taken.
+    // counter, which stays on the number proposed and goes on past 98 as far as the names are
+    // taken; empty only when the string table has no such pattern.
     // used: whether the job already has a toolpath of that name.
     std::wstring Propose(ToolpathNameKind kind, unsigned patternId,
                          const std::function<bool(const std::wstring&)>& used);

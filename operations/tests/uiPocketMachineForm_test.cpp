@@ -172,7 +172,7 @@ TEST_F(PocketForm, TheProposedCutDepthIsNoDeeperThanTheMaterial)
     GetJobMaterialBlock() = kept;
 }
 
-TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
+TEST_F(PocketForm, ProposedNamesSkipThoseInUseAndGoOnPast98)
 {
     auto add = [](const std::wstring& name) {
         auto* tp = new mcToolpath(name, nullptr, mcToolpathPosData(), nullptr);
@@ -185,8 +185,11 @@ TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
     EXPECT_EQ(uiPocketMachineForm(*doc, 1).GetValues().name, L"Inlay 3");
     for (int i = 3; i <= 98; ++i)
         add(L"Pocket " + std::to_wstring(i));
-    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 98");
-    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"");
+    // Past 98 the counter goes on: a free name, never a taken or an empty one.
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 99");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 99");
+    add(L"Pocket 99");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 100");
 }
 
 TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
