@@ -145,13 +145,49 @@ std::string PlainName(const Operation& operation, const char* stored)
     return stored;
 }
 
-// False with the refusal in the runner's words when the form would refuse to build.
+// The line of the setting a limit comes from: the value given in the job file, else the tool's
+// line when the tool's own value is at fault (from its database or its size), else the section's.
+int LimitLine(const Operation& operation, FormField field)
+{
+    const auto given = [&operation](std::initializer_list<const char*> keys) {
+        for (const char* key : keys)
+            if (const StoredSetting* setting = Given(operation, key))
+                return setting->line;
+        return 0;
+    };
+    int line = 0;
+    switch (field) {
+    case FormField::None: break;
+    case FormField::Stepdown: line = operation.stepdownLine ? operation.stepdownLine : operation.toolLine; break;
+    case FormField::Stepover:
+        // A quick engraving's fill steps by its own stepover when it gives one.
+        line = given({"_pkpdEngravingStepover"});
+        if (line == 0)
+            line = operation.stepoverLine ? operation.stepoverLine : operation.toolLine;
+        break;
+    case FormField::ClearanceStepdown:
+        line = operation.clearanceStepdownLine ? operation.clearanceStepdownLine : operation.clearanceToolLine;
+        break;
+    case FormField::ClearanceStepover:
+        line = operation.clearanceStepoverLine ? operation.clearanceStepoverLine : operation.clearanceToolLine;
+        break;
+    case FormField::Allowance: line = given({"_pkpdAllowance", "_ppdAllowance"}); break;
+    case FormField::InlayStepWidth: line = given({"_ppdInlayStepWidth", "_ppdAllowance"}); break;
+    }
+    return line > 0 ? line : operation.line;
+}
+
+// False with the refusal in the runner's words when the form would refuse to build; a limit at the
+// line of the setting it comes from.
 bool Accepted(const KindBuild& build, const FormRefusal& refusal, const std::string& what, std::span<const int> kinds,
               std::string& error)
 {
     if (!refusal)
         return true;
-    error = RefusalText(build.operation, refusal, what, kinds);
+    if (refusal.kind == FormRefusalKind::Setting && refusal.field != FormField::None)
+        error = "line " + std::to_string(LimitLine(build.operation, refusal.field)) + ": " + utWideToUtf8(refusal.text);
+    else
+        error = RefusalText(build.operation, refusal, what, kinds);
     return false;
 }
 
@@ -247,8 +283,13 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     if (!SettleProfileMode(build.operation, records.record, error))
         return false;
     const int mode = records.record.m_profileMode;
-    if (!Accepted(build, CheckProfileForm(records.record, &build.tool), mode == 0 ? "a profile" : "an inlay profile",
-                  ProfileToolKinds(mode), error))
+    if (!Accepted(build, CheckProfileForm(records.record, &build.tool, build.job.metric),
+                  mode == 0 ? "a profile" : "an inlay profile", ProfileToolKinds(mode), error))
+        return false;
+    // Passes the pass depth editor sets are its own; the tool's stepdown makes the others.
+    if (build.operation.equalPasses == 0 &&
+        !Accepted(build, CheckPassLimits(records.record.m_cutDepth, &build.tool, nullptr, build.job.metric), "", {},
+                  error))
         return false;
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, ProfileNamePattern(mode));
     ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
@@ -302,9 +343,13 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Pocket,
                 PocketNamePattern(records.record.m_pocketMode));
     PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
+    // The builder checks the same before it offsets; here the refusal names the setting's line.
+    if (!Accepted(build, CheckPocketLimits(*vectors, records.record, &build.tool, build.secondTool, build.job.metric),
+                  "", {}, error))
+        return false;
     BuildNotices notices;
-    std::unique_ptr<vdContourGroup> boundary =
-        MakePocketBoundary(build.job, std::move(vectors), records.record, &build.tool, nullptr, notices);
+    std::unique_ptr<vdContourGroup> boundary = MakePocketBoundary(build.job, std::move(vectors), records.record,
+                                                                  &build.tool, nullptr, notices, build.secondTool);
     TakeNotices(notices, build.notices);
     if (!boundary && !notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -395,6 +440,12 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
         return false;
     if (!Accepted(build, CheckQuickEngraveForm(&build.tool), "a quick engraving", QuickEngraveToolKinds(), error))
         return false;
+    // The builder checks the same before it builds; here the refusal names the setting's line.
+    if (!Accepted(build,
+                  choice.outline ? CheckPassLimits(record.m_cutDepth, &build.tool, nullptr, build.job.metric)
+                                 : CheckPocketLimits(*vectors, record, &build.tool, nullptr, build.job.metric),
+                  "", {}, error))
+        return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::QuickEngrave, kQuickEngraveNames);
     // The outline asks its question before it builds, as a profile does; a job file cannot
     // answer it, so the cut is refused.
@@ -412,6 +463,10 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
     TakeNotices(built.notices, build.notices);
     if (built.Question())
         return error = "it would cut deeper than the material is thick", false;
+    if (!built.toolpath && built.refused && !built.notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(built.notices.back().text), false;
+    }
     return Keep(build, std::move(built.toolpath), error);
 }
 
