@@ -44,6 +44,9 @@ struct Keys : utParameterObject {
                 if (utSameTextNoCase(m_parameters.GetAt(i)->GetName(), name))
                     found = m_parameters.GetAt(i);
             const std::string where = "line " + std::to_string(setting.line) + ": ";
+            // The key as the job file writes it ("fewest tabs"), not the one it is stored under.
+            const std::string named =
+                setting.written.empty() ? setting.key : setting.written.substr(0, setting.written.find(" = "));
             if (!found) {
                 error = where + "a " + operation.section + " stores no key \"" + setting.key + "\"";
                 return false;
@@ -53,26 +56,25 @@ struct Keys : utParameterObject {
             switch (found->GetType()) {
             case utParamDouble:
                 if (!ToDouble(setting.value, number))
-                    return error = where + setting.key + " takes a number", false;
+                    return error = where + named + " takes a number", false;
                 SetDouble(found->GetName(), number);
                 break;
             case utParamInt:
                 if (!ToInt(setting.value, whole))
-                    return error = where + setting.key + " takes a whole number", false;
+                    return error = where + named + " takes a whole number", false;
                 SetInt(found->GetName(), whole);
                 break;
             case utParamBool:
                 if (setting.value == "yes" || setting.value == "no")
                     whole = setting.value == "yes";
                 else if (!ToInt(setting.value, whole))
-                    return error = where + setting.key + " takes yes or no (1 or 0)", false;
+                    return error = where + named + " takes yes or no (1 or 0)", false;
                 SetBool(found->GetName(), whole != 0);
                 break;
             case utParamString:
                 SetString(found->GetName(), utUtf8ToWide(setting.value));
                 break;
-            default:
-                return error = where + setting.key + " cannot be set from a job file", false;
+            default: return error = where + named + " cannot be set from a job file", false;
             }
         }
         return true;

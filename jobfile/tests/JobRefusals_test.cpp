@@ -311,6 +311,10 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
          "tab spacing = 100 places the tabs by distance, tabs per vector by number"},
         {profile + "tabs = yes\nmost tabs = 3\n", 10, "most tabs = 3 counts only with tabs placed by distance (tab spacing)"},
         {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 101\n", 11, "fewest tabs takes a whole number from 0 to 100"},
+        // A whole number written as any number is whole: the range takes it, and so does its key.
+        {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 1e2\nmost tabs = 100.0\n", 0, ""},
+        {profile + "tabs = yes\ntab spacing = 100\ntabsMinNumTabs = 1.5\n", 11,
+         "tabsMinNumTabs takes a whole number from 0 to 100"},
         {profile + "mode = inlay pocket\nside = inside\n", 0, ""},
         // The pass depth editor's equal passes or the tool's stepdown kept, a last pass thinner than the cut.
         {profile + "passes = 3\nkeep tool stepdown = yes\n", 10,
