@@ -408,8 +408,13 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
                                                  .tool = &build.tool});
     if (built.Question())
         return error = "the holes go deeper than the material", false;
-    if (!built.notices.empty())
-        return error = utWideToUtf8(built.notices[0].text), false;
+    if (!built.notices.empty()) {
+        // The pecks' limit comes from the tool's stepdown: said at its line.
+        const std::string where = built.notices[0].text == utGetString(BuilderMessage::TooManyPasses)
+            ? "line " + std::to_string(LimitLine(build.operation, FormField::Stepdown)) + ": "
+            : std::string();
+        return error = where + utWideToUtf8(built.notices[0].text), false;
+    }
     return Keep(build, std::move(built.toolpath), error);
 }
 
