@@ -105,6 +105,13 @@ bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::str
 {
     if (!toolpath)
         return error = "no toolpath came out", false;
+    // A toolpath whose moves would pass what one toolpath holds (2 GB) comes out without any: an
+    // empty G-code file is no success.
+    const mcMoveStatistics& moves = toolpath->GetMoveStatistics();
+    if (!(moves.feedLength > 0.0) && !(moves.plungeLength > 0.0))
+        return error = "the toolpath came out without a cutting move (more moves than a toolpath holds, or nothing "
+                       "left to cut): give the tool a larger stepdown or stepover, or fewer passes",
+               false;
     build.toolpaths.push_back(std::move(toolpath));
     return true;
 }
