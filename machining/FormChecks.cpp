@@ -60,9 +60,7 @@ FormRefusal CheckTool(const mcTool* tool, std::span<const int> kinds, bool clear
         return {};
     return refusal;
 }
-}  // namespace
 
-namespace {
 FormRefusal LimitRefusal(unsigned id, FormField field)
 {
     FormRefusal refusal;
@@ -73,6 +71,8 @@ FormRefusal LimitRefusal(unsigned id, FormField field)
     return refusal;
 }
 
+// Counted in doubles, so that a stepdown of 1e-9 cannot overflow the count; a stepdown not above 0
+// is the tool form's to refuse.
 bool PassesWithin(double cutDepth, const mcTool* tool, bool metric)
 {
     if (!tool || tool->GetKind() == mcToolDiamondDrag)
@@ -82,7 +82,8 @@ bool PassesWithin(double cutDepth, const mcTool* tool, bool metric)
 }
 
 // Whether across (half a box's narrower side) takes no more offsets or raster lines at stepover than
-// a machine can run; a stepover not above 0 is the tool form's to refuse.
+// a machine can run (raster lines are cheaper to make, but no finer a step is sound for them); a
+// stepover not above 0 is the tool form's to refuse.
 bool StepsWithin(double across, double stepover)
 {
     return !(stepover > 0.0) || across / stepover <= mcValueRanges::kMostClearanceSteps;
