@@ -456,7 +456,9 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
         return false;
     // The builder checks the same before it builds; here the refusal names the setting's line.
     if (!Accepted(build,
-                  choice.outline ? CheckPassLimits(record.m_cutDepth, &build.tool, nullptr, build.job.metric)
+                  choice.outline ? CheckPassLimits(record.m_cutDepth,
+                                                   record.m_doEngraving && record.m_useNoseCone ? nullptr : &build.tool,
+                                                   nullptr, build.job.metric)
                                  : CheckPocketLimits(*vectors, record, &build.tool, nullptr, build.job.metric),
                   "", {}, error))
         return false;

@@ -247,7 +247,10 @@ FormRefusal CheckPassLimits(double cutDepth, const mcTool* tool, const mcTool* c
 FormRefusal CheckPocketLimits(const vdContourGroup& contours, const mcPocketParameterData& record, const mcTool* tool,
                               const mcTool* clearanceTool, bool metric)
 {
-    if (FormRefusal refusal = CheckPassLimits(record.m_cutDepth, tool, clearanceTool, metric))
+    // An engraving with a nose cone cuts in its own count of passes (at most
+    // mcValueRanges::kMostNoseConePasses), whatever the tool's stepdown.
+    const bool noseCone = record.m_doEngraving && record.m_useNoseCone;
+    if (FormRefusal refusal = CheckPassLimits(record.m_cutDepth, noseCone ? nullptr : tool, clearanceTool, metric))
         return refusal;
     const double allowance = std::isfinite(record.m_allowance) ? record.m_allowance : 0.0;
     // An outward offset grows a box by its distance on every side; an inward one never grows it.

@@ -106,7 +106,8 @@ FormRefusal CheckDrillingForm(const mcTool* tool);
 // A diamond drag tool scratches in one pass; a stepdown not above 0 is the tool form's to refuse.
 FormRefusal CheckPassLimits(double cutDepth, const mcTool* tool, const mcTool* clearanceTool, bool metric);
 // What a pocket (and a quick engraving's fill) keeps to before anything is built, counted on the
-// boundary the builder will clear: the passes (CheckPassLimits), and the offsets or raster lines of
+// boundary the builder will clear: the passes (CheckPassLimits; an engraving with a nose cone
+// takes its own count of them), and the offsets or raster lines of
 // each tool's stepover (mcPocketStepover) across each contour grown by what the allowance adds (a
 // negative allowance, and in the inlay mode the allowance either way), at most
 // mcValueRanges::kMostClearanceSteps (967, or 969 when the allowance makes them too many); a

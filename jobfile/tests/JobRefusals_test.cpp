@@ -392,6 +392,9 @@ TEST(JobRefusals, TheLimitsHoldForEveryToolAndBoundary)
         {twoTools + "clearance tool stepdown = 0.5\n", 0, ""},
         {pocket + "allowance = -1000\n", 0, ""},
         {pocket + "allowance = 1\n", 0, ""},
+        // A nose cone cuts in its own count of passes, whatever the tool's stepdown.
+        {engrave + "cut depth = 2\nnose cone = yes\nnose cone passes = 5\nstepdown = 0.001\n", 0, ""},
+        {engrave + "cut depth = 2\nengrave = fill\nnose cone = yes\nnose cone passes = 5\nstepdown = 0.001\n", 0, ""},
     };
     ExpectEach(sound);
 }
