@@ -399,6 +399,10 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             pending.push_back({number, key, mcValueRanges::Find(plain.substr(15)), target});
             if (operation.clearanceValuesLine == 0)
                 operation.clearanceValuesLine = number;
+            if (&target == &operation.clearanceStepdown)
+                operation.clearanceStepdownLine = number;
+            else if (&target == &operation.clearanceStepover)
+                operation.clearanceStepoverLine = number;
         } else if (plain == "tool stepdown" || plain == "tool stepover" || plain == "stepdown" || plain == "stepover" ||
                    plain == "feed rate" || plain == "plunge rate") {
             double& target = plain.ends_with("stepdown") ? operation.stepdown
@@ -408,6 +412,10 @@ bool ReadJob(const std::filesystem::path& jobFile, Job& job, std::string& error)
             if (!ToDouble(value, target) || target <= 0.0)
                 return error = where + key + " takes a number above 0", false;
             pending.push_back({number, key, mcValueRanges::Find(SettingName(nullptr, key)), target});
+            if (&target == &operation.stepdown)
+                operation.stepdownLine = number;
+            else if (&target == &operation.stepover)
+                operation.stepoverLine = number;
         } else if ((plain == "passes" || plain == "tabs per vector") &&
                    operation.kind->kind == mcOperationKind::Profile) {
             double count = 0.0;

@@ -62,7 +62,9 @@ struct Operation {
     // The clearance tool's own values in place of its database's, 0 keeps them.
     double clearanceStepdown = 0.0, clearanceStepover = 0.0, clearanceFeedRate = 0.0, clearancePlungeRate = 0.0;
     int clearanceValuesLine = 0;  // the first of them given, 0 for none
+    int clearanceStepdownLine = 0, clearanceStepoverLine = 0;  // 0: not given
     double stepdown = 0.0, stepover = 0.0;  // 0 keeps the tool's own
+    int stepdownLine = 0, stepoverLine = 0;  // 0: not given
     double feedRate = 0.0, plungeRate = 0.0;  // 0 keeps the tool's own
     int tabsPerVector = 0;  // profile: tabs placed evenly on each vector, the first at its start
     int equalPasses = 0;    // profile: the pass depth editor's N equal passes, 0 for the tool's stepdown

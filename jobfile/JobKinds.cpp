@@ -44,6 +44,9 @@ struct Keys : utParameterObject {
                 if (utSameTextNoCase(m_parameters.GetAt(i)->GetName(), name))
                     found = m_parameters.GetAt(i);
             const std::string where = "line " + std::to_string(setting.line) + ": ";
+            // The key as the job file writes it ("fewest tabs"), not the one it is stored under.
+            const std::string named =
+                setting.written.empty() ? setting.key : setting.written.substr(0, setting.written.find(" = "));
             if (!found) {
                 error = where + "a " + operation.section + " stores no key \"" + setting.key + "\"";
                 return false;
@@ -53,26 +56,25 @@ struct Keys : utParameterObject {
             switch (found->GetType()) {
             case utParamDouble:
                 if (!ToDouble(setting.value, number))
-                    return error = where + setting.key + " takes a number", false;
+                    return error = where + named + " takes a number", false;
                 SetDouble(found->GetName(), number);
                 break;
             case utParamInt:
                 if (!ToInt(setting.value, whole))
-                    return error = where + setting.key + " takes a whole number", false;
+                    return error = where + named + " takes a whole number", false;
                 SetInt(found->GetName(), whole);
                 break;
             case utParamBool:
                 if (setting.value == "yes" || setting.value == "no")
                     whole = setting.value == "yes";
                 else if (!ToInt(setting.value, whole))
-                    return error = where + setting.key + " takes yes or no (1 or 0)", false;
+                    return error = where + named + " takes yes or no (1 or 0)", false;
                 SetBool(found->GetName(), whole != 0);
                 break;
             case utParamString:
                 SetString(found->GetName(), utUtf8ToWide(setting.value));
                 break;
-            default:
-                return error = where + setting.key + " cannot be set from a job file", false;
+            default: return error = where + named + " cannot be set from a job file", false;
             }
         }
         return true;
@@ -103,6 +105,13 @@ bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::str
 {
     if (!toolpath)
         return error = "no toolpath came out", false;
+    // A toolpath whose moves would pass what one toolpath holds (2 GB) comes out without any: an
+    // empty G-code file is no success.
+    const mcMoveStatistics& moves = toolpath->GetMoveStatistics();
+    if (!(moves.feedLength > 0.0) && !(moves.plungeLength > 0.0))
+        return error = "the toolpath came out without a cutting move (more moves than a toolpath holds, or nothing "
+                       "left to cut): give the tool a larger stepdown or stepover, or fewer passes",
+               false;
     build.toolpaths.push_back(std::move(toolpath));
     return true;
 }
@@ -145,13 +154,49 @@ std::string PlainName(const Operation& operation, const char* stored)
     return stored;
 }
 
-// False with the refusal in the runner's words when the form would refuse to build.
+// The line of the setting a limit comes from: the value given in the job file, else the tool's
+// line when the tool's own value is at fault (from its database or its size), else the section's.
+int LimitLine(const Operation& operation, FormField field)
+{
+    const auto given = [&operation](std::initializer_list<const char*> keys) {
+        for (const char* key : keys)
+            if (const StoredSetting* setting = Given(operation, key))
+                return setting->line;
+        return 0;
+    };
+    int line = 0;
+    switch (field) {
+    case FormField::None: break;
+    case FormField::Stepdown: line = operation.stepdownLine ? operation.stepdownLine : operation.toolLine; break;
+    case FormField::Stepover:
+        // A quick engraving's fill steps by its own stepover when it gives one.
+        line = given({"_pkpdEngravingStepover"});
+        if (line == 0)
+            line = operation.stepoverLine ? operation.stepoverLine : operation.toolLine;
+        break;
+    case FormField::ClearanceStepdown:
+        line = operation.clearanceStepdownLine ? operation.clearanceStepdownLine : operation.clearanceToolLine;
+        break;
+    case FormField::ClearanceStepover:
+        line = operation.clearanceStepoverLine ? operation.clearanceStepoverLine : operation.clearanceToolLine;
+        break;
+    case FormField::Allowance: line = given({"_pkpdAllowance", "_ppdAllowance"}); break;
+    case FormField::InlayStepWidth: line = given({"_ppdInlayStepWidth", "_ppdAllowance"}); break;
+    }
+    return line > 0 ? line : operation.line;
+}
+
+// False with the refusal in the runner's words when the form would refuse to build; a limit at the
+// line of the setting it comes from.
 bool Accepted(const KindBuild& build, const FormRefusal& refusal, const std::string& what, std::span<const int> kinds,
               std::string& error)
 {
     if (!refusal)
         return true;
-    error = RefusalText(build.operation, refusal, what, kinds);
+    if (refusal.kind == FormRefusalKind::Setting && refusal.field != FormField::None)
+        error = "line " + std::to_string(LimitLine(build.operation, refusal.field)) + ": " + utWideToUtf8(refusal.text);
+    else
+        error = RefusalText(build.operation, refusal, what, kinds);
     return false;
 }
 
@@ -247,8 +292,13 @@ bool BuildProfile(const KindBuild& build, std::string& error)
     if (!SettleProfileMode(build.operation, records.record, error))
         return false;
     const int mode = records.record.m_profileMode;
-    if (!Accepted(build, CheckProfileForm(records.record, &build.tool), mode == 0 ? "a profile" : "an inlay profile",
-                  ProfileToolKinds(mode), error))
+    if (!Accepted(build, CheckProfileForm(records.record, &build.tool, build.job.metric),
+                  mode == 0 ? "a profile" : "an inlay profile", ProfileToolKinds(mode), error))
+        return false;
+    // Passes the pass depth editor sets are its own; the tool's stepdown makes the others.
+    if (build.operation.equalPasses == 0 &&
+        !Accepted(build, CheckPassLimits(records.record.m_cutDepth, &build.tool, nullptr, build.job.metric), "", {},
+                  error))
         return false;
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Profile, ProfileNamePattern(mode));
     ProfilePassDepths(records.depths, records.record, &build.tool, build.job.metric);
@@ -302,9 +352,13 @@ bool BuildPocket(const KindBuild& build, std::string& error)
     ProposeName(build, records.record.m_toolpathName, ToolpathNameKind::Pocket,
                 PocketNamePattern(records.record.m_pocketMode));
     PocketRules(records.record, build.tool, build.secondTool, build.job.metric);
+    // The builder checks the same before it offsets; here the refusal names the setting's line.
+    if (!Accepted(build, CheckPocketLimits(*vectors, records.record, &build.tool, build.secondTool, build.job.metric),
+                  "", {}, error))
+        return false;
     BuildNotices notices;
-    std::unique_ptr<vdContourGroup> boundary =
-        MakePocketBoundary(build.job, std::move(vectors), records.record, &build.tool, nullptr, notices);
+    std::unique_ptr<vdContourGroup> boundary = MakePocketBoundary(build.job, std::move(vectors), records.record,
+                                                                  &build.tool, nullptr, notices, build.secondTool);
     TakeNotices(notices, build.notices);
     if (!boundary && !notices.empty()) {
         build.notices.pop_back();  // told as the mistake
@@ -361,8 +415,13 @@ bool BuildDrilling(const KindBuild& build, std::string& error)
                                                  .tool = &build.tool});
     if (built.Question())
         return error = "the holes go deeper than the material", false;
-    if (!built.notices.empty())
-        return error = utWideToUtf8(built.notices[0].text), false;
+    if (!built.notices.empty()) {
+        // The pecks' limit comes from the tool's stepdown: said at its line.
+        const std::string where = built.notices[0].text == utGetString(BuilderMessage::TooManyPasses)
+            ? "line " + std::to_string(LimitLine(build.operation, FormField::Stepdown)) + ": "
+            : std::string();
+        return error = where + utWideToUtf8(built.notices[0].text), false;
+    }
     return Keep(build, std::move(built.toolpath), error);
 }
 
@@ -395,6 +454,14 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
         return false;
     if (!Accepted(build, CheckQuickEngraveForm(&build.tool), "a quick engraving", QuickEngraveToolKinds(), error))
         return false;
+    // The builder checks the same before it builds; here the refusal names the setting's line.
+    if (!Accepted(build,
+                  choice.outline ? CheckPassLimits(record.m_cutDepth,
+                                                   record.m_doEngraving && record.m_useNoseCone ? nullptr : &build.tool,
+                                                   nullptr, build.job.metric)
+                                 : CheckPocketLimits(*vectors, record, &build.tool, nullptr, build.job.metric),
+                  "", {}, error))
+        return false;
     ProposeName(build, record.m_toolpathName, ToolpathNameKind::QuickEngrave, kQuickEngraveNames);
     // The outline asks its question before it builds, as a profile does; a job file cannot
     // answer it, so the cut is refused.
@@ -412,6 +479,10 @@ bool BuildQuickEngrave(const KindBuild& build, std::string& error)
     TakeNotices(built.notices, build.notices);
     if (built.Question())
         return error = "it would cut deeper than the material is thick", false;
+    if (!built.toolpath && built.refused && !built.notices.empty()) {
+        build.notices.pop_back();  // told as the mistake
+        return error = utWideToUtf8(built.notices.back().text), false;
+    }
     return Keep(build, std::move(built.toolpath), error);
 }
 

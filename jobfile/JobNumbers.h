@@ -14,11 +14,19 @@ inline bool ToDouble(const std::string& text, double& value)
     return failed == std::errc() && at == end && std::isfinite(value);
 }
 
+// A whole number, also as a number of another form that is whole ("1e2", "100.0"), as the ranges
+// of the forms' counts take it.
 inline bool ToInt(const std::string& text, int& value)
 {
     const char* end = text.data() + text.size();
     auto [at, failed] = std::from_chars(text.data(), end, value);
-    return failed == std::errc() && at == end;
+    if (failed == std::errc() && at == end)
+        return true;
+    double number = 0.0;
+    if (!ToDouble(text, number) || number != std::floor(number) || number < -2147483648.0 || number > 2147483647.0)
+        return false;
+    value = static_cast<int>(number);
+    return true;
 }
 
 }  // namespace jobfile

@@ -281,9 +281,14 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
         const std::string layer = operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer));
         std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
         if (!vectors || vectors->IsEmpty()) {
+            // Each name as the job file's texts are shown, and a drawing of many layers cut short.
+            constexpr size_t kMostLayersShown = 20;
+            const std::vector<std::wstring> layers = drawing.Layers();
             std::string names;
-            for (const std::wstring& name : drawing.Layers())
-                names += (names.empty() ? "" : ", ") + Shown(utWideToUtf8(name));
+            for (size_t k = 0; k < layers.size() && k < kMostLayersShown; ++k)
+                names += (names.empty() ? "" : ", ") + Shown(utWideToUtf8(layers[k]), 40);
+            if (layers.size() > kMostLayersShown)
+                names += " and " + std::to_string(layers.size() - kMostLayersShown) + " more";
             return error = job.Where(operation.layerLine) + (vectors ? "the layer " + layer + " holds nothing"
                                                                      : "the drawing has no layer " + layer) +
                            " (its layers: " + (names.empty() ? "none" : names) + ")",

@@ -32,6 +32,9 @@ inline constexpr unsigned OffsetsUnlinked = 723;
 inline constexpr unsigned TabsNotTransferred = 724;
 inline constexpr unsigned TooManyPasses = 966;
 inline constexpr unsigned TooManyClearanceSteps = 967;
+inline constexpr unsigned TooManyClearancePasses = 968;
+inline constexpr unsigned AllowanceTooManySteps = 969;
+inline constexpr unsigned InlayStepTooManyRings = 975;
 // A tool of a kind the form's chooser does not offer.
 inline constexpr unsigned ToolKindRefused = 1300;
 

@@ -11,6 +11,7 @@
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
 #include "machining/BuilderMessages.h"
+#include "machining/FormChecks.h"
 #include "machining/MachiningContext.h"
 #include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
@@ -31,43 +32,21 @@ inline BuildNotice NoticeOf(unsigned id, bool always = false)
     return {text, BuildNoticeKind::Information, always};
 }
 
-// Whether cutDepth takes no more passes at the tool's stepdown than a machine can run; else false
-// with the notice that says so, told by silent builds too. Counted in doubles, so a stepdown of
-// 1e-9 cannot overflow the count. A stepdown not above 0 is left to the builder, which makes no
-// passes of it (the tool's cutting data refuse it before a form builds).
-inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, BuildNotices& notices)
+// Whether the limit check let the build go on; else false with its notice, told by silent builds
+// too (but the allowance that leaves no boundary, which a form tells as it always did).
+inline bool WithinLimits(const FormRefusal& refusal, BuildNotices& notices)
 {
-    if (!tool || tool->GetKind() == mcToolDiamondDrag)
+    if (!refusal)
         return true;
-    const double stepdown = tool->GetStepdown(metric);
-    if (!(stepdown > 0.0) || mcValueRanges::WithinMostPasses(cutDepth / stepdown))
-        return true;
-    notices.push_back(NoticeOf(BuilderMessage::TooManyPasses, true));
+    notices.push_back(NoticeOf(refusal.stringId, refusal.stringId != BuilderMessage::NoAllowanceBoundary));
     return false;
 }
 
-// Whether clearing each of the contours takes no more offsets at the stepover the clearance steps
-// by (mcPocketStepover: the engraving's own when it gives one) than a machine can run, counted as
-// half the contour's narrower side over the stepover (raster lines are cheaper to make, but no
-// finer a step is sound for them); else false with the notice that says so, told by silent builds
-// too. A stepover not above 0 is left to the builder.
-inline bool ClearanceWithinReach(const vdContourGroup& contours, const mcTool* tool,
-                                 const mcPocketParameterData& record, bool metric, BuildNotices& notices)
+// Whether cutDepth takes no more passes at the tool's stepdown than a machine can run
+// (CheckPassLimits); else false with the notice that says so, told by silent builds too.
+inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, BuildNotices& notices)
 {
-    const double stepover = tool ? mcPocketStepover(*tool, record, metric) : 0.0;
-    if (!(stepover > 0.0))
-        return true;
-    for (const vdContour* contour : contours.GetContours()) {
-        const geBox2& box = contour->GetExtents();
-        if (box.IsEmpty())
-            continue;
-        const double across = std::min(box.GetWidth(), box.GetHeight()) / 2.0;
-        if (!(across / stepover <= mcValueRanges::kMostClearanceSteps)) {
-            notices.push_back(NoticeOf(BuilderMessage::TooManyClearanceSteps, true));
-            return false;
-        }
-    }
-    return true;
+    return WithinLimits(CheckPassLimits(cutDepth, tool, nullptr, metric), notices);
 }
 
 // The group, or nothing when it is empty (deleting it).

@@ -1,10 +1,15 @@
 #include "machining/FormChecks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "machining/BuilderMessages.h"
+#include "geometry/vdContour.h"
+#include "geometry/vdContourGroup.h"
 #include "machining/ProfileBuilder.h"
+#include "toolpath/mcCreatePocketToolpath.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcTabsData.h"
@@ -24,8 +29,6 @@ constexpr int kDrillingKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcTo
 constexpr int kQuickEngraveKinds[] = {mcToolEndMill,   mcToolRadiusedEndMill,   mcToolVBit,       mcToolBallNose,
                                       mcToolEngraving, mcToolRadiusedEngraving, mcToolDiamondDrag};
 
-// The numbers a form proposes names with end before this one.
-constexpr int kNameNumberEnd = 99;
 // The names the profile form proposes, by profile mode.
 constexpr unsigned kProfileNames[] = {BuilderMessage::ProfileName, BuilderMessage::InlayProfileName,
                                       BuilderMessage::SteppedInlayProfileName, BuilderMessage::InlayPocketProfileName};
@@ -56,6 +59,34 @@ FormRefusal CheckTool(const mcTool* tool, std::span<const int> kinds, bool clear
     else
         return {};
     return refusal;
+}
+
+FormRefusal LimitRefusal(unsigned id, FormField field)
+{
+    FormRefusal refusal;
+    refusal.kind = FormRefusalKind::Setting;
+    refusal.field = field;
+    refusal.stringId = id;
+    refusal.text = utGetString(id);
+    return refusal;
+}
+
+// Counted in doubles, so that a stepdown of 1e-9 cannot overflow the count; a stepdown not above 0
+// is the tool form's to refuse.
+bool PassesWithin(double cutDepth, const mcTool* tool, bool metric)
+{
+    if (!tool || tool->GetKind() == mcToolDiamondDrag)
+        return true;
+    const double stepdown = tool->GetStepdown(metric);
+    return !(stepdown > 0.0) || mcValueRanges::WithinMostPasses(cutDepth / stepdown);
+}
+
+// Whether across (half a box's narrower side) takes no more offsets or raster lines at stepover than
+// a machine can run (raster lines are cheaper to make, but no finer a step is sound for them); a
+// stepover not above 0 is the tool form's to refuse.
+bool StepsWithin(double across, double stepover)
+{
+    return !(stepover > 0.0) || across / stepover <= mcValueRanges::kMostClearanceSteps;
 }
 }  // namespace
 
@@ -124,14 +155,17 @@ std::wstring ToolpathNameCounters::Propose(ToolpathNameKind kind, unsigned patte
                                            const std::function<bool(const std::wstring&)>& used)
 {
     int& counter = m_counters[static_cast<size_t>(kind)];
-    std::wstring name;
-    while (counter < kNameNumberEnd) {
-        name = NameOf(patternId, counter);
-        if (!used || !used(name))
-            break;
-        ++counter;
+    if (counter < 1)
+        counter = 1;
+    // A job holds finitely many names, so a free number comes; a job of more than 98 toolpaths of a
+    // kind goes on past 98 rather than proposing a taken name or none.
+    for (;; ++counter) {
+        std::wstring name = NameOf(patternId, counter);
+        if (name.empty() || !used || !used(name))
+            return name;
+        if (counter == std::numeric_limits<int>::max())
+            return name;
     }
-    return name;
 }
 
 void ToolpathNameCounters::Reset(ToolpathNameKind kind)
@@ -144,7 +178,19 @@ void ToolpathNameCounters::ResetAll()
     m_counters.fill(1);
 }
 
-FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool)
+double SteppedInlayRings(const mcProfileParameterData& record, const mcTool& tool, bool metric)
+{
+    const double width = record.m_inlayStepWidth + std::fabs(record.m_allowance);
+    const double stepover = tool.GetStepover(metric);
+    if (!(stepover > 0.0))
+        return 1.0;
+    double rings = std::floor(width / stepover);
+    if (width - rings * stepover > 0.2 * stepover)
+        rings += 1.0;
+    return std::max(rings, 1.0);
+}
+
+FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool, bool metric)
 {
     if (FormRefusal refusal = CheckTool(tool, ProfileToolKinds(record.m_profileMode)))
         return refusal;
@@ -155,6 +201,8 @@ FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool)
         refusal.text = utGetString(problem);
         return refusal;
     }
+    if (record.m_profileMode == 2 && !(SteppedInlayRings(record, *tool, metric) <= mcValueRanges::kMostClearanceSteps))
+        return LimitRefusal(BuilderMessage::InlayStepTooManyRings, FormField::InlayStepWidth);
     return {};
 }
 
@@ -185,6 +233,53 @@ FormRefusal CheckPocketForm(const mcPocketParameterData& record, const mcTool* t
 FormRefusal CheckDrillingForm(const mcTool* tool)
 {
     return CheckTool(tool, DrillingToolKinds());
+}
+
+FormRefusal CheckPassLimits(double cutDepth, const mcTool* tool, const mcTool* clearanceTool, bool metric)
+{
+    if (!PassesWithin(cutDepth, tool, metric))
+        return LimitRefusal(BuilderMessage::TooManyPasses, FormField::Stepdown);
+    if (!PassesWithin(cutDepth, clearanceTool, metric))
+        return LimitRefusal(BuilderMessage::TooManyClearancePasses, FormField::ClearanceStepdown);
+    return {};
+}
+
+FormRefusal CheckPocketLimits(const vdContourGroup& contours, const mcPocketParameterData& record, const mcTool* tool,
+                              const mcTool* clearanceTool, bool metric)
+{
+    // An engraving with a nose cone cuts in its own count of passes (at most
+    // mcValueRanges::kMostNoseConePasses), whatever the tool's stepdown.
+    const bool noseCone = record.m_doEngraving && record.m_useNoseCone;
+    if (FormRefusal refusal = CheckPassLimits(record.m_cutDepth, noseCone ? nullptr : tool, clearanceTool, metric))
+        return refusal;
+    const double allowance = std::isfinite(record.m_allowance) ? record.m_allowance : 0.0;
+    // An outward offset grows a box by its distance on every side; an inward one never grows it.
+    const double grow = record.m_pocketMode == 1 ? std::fabs(allowance) : std::max(-allowance, 0.0);
+    const struct {
+        const mcTool* tool;
+        FormField field;
+    } clearing[] = {{tool, FormField::Stepover}, {clearanceTool, FormField::ClearanceStepover}};
+    double widest = 0.0;  // the largest half of a contour's narrower side
+    for (const vdContour* contour : contours.GetContours()) {
+        const geBox2& box = contour->GetExtents();
+        if (box.IsEmpty())
+            continue;
+        const double across = std::min(box.GetWidth(), box.GetHeight()) / 2.0;
+        widest = std::max(widest, across);
+        for (const auto& [each, field] : clearing) {
+            const double stepover = each ? mcPocketStepover(*each, record, metric) : 0.0;
+            if (StepsWithin(across + grow, stepover))
+                continue;
+            if (StepsWithin(across, stepover))
+                return LimitRefusal(BuilderMessage::AllowanceTooManySteps, FormField::Allowance);
+            return LimitRefusal(BuilderMessage::TooManyClearanceSteps, field);
+        }
+    }
+    // An inward offset of half the narrower side leaves nothing of a contour (its inscribed circle
+    // is no larger), so a boundary none of whose contours is wider gives no pocket.
+    if (record.m_pocketMode != 1 && allowance > 0.0 && widest > 0.0 && allowance >= widest)
+        return LimitRefusal(BuilderMessage::NoAllowanceBoundary, FormField::Allowance);
+    return {};
 }
 
 FormRefusal CheckQuickEngraveForm(const mcTool* tool)

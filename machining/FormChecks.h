@@ -12,6 +12,7 @@ class mcPocketParameterData;
 class mcProfileParameterData;
 class mcTabsData;
 class mcTool;
+class vdContourGroup;
 
 // The tool kinds (mcToolType) each form's tool chooser offers, in the order it lists them.
 std::span<const int> ProfileToolKinds(int profileMode);
@@ -43,7 +44,8 @@ enum class ToolpathNameKind { Profile, Pocket, Drilling, QuickEngrave, Count };
 class ToolpathNameCounters {
 public:
     // The first free name of the pattern (string patternId, "%d" for the number) from the kind's
-    // counter, which stays on the number proposed; empty when the numbers up to 99 are all taken.
+    // counter, which stays on the number proposed and goes on past 98 as far as the names are
+    // taken; empty only when the string table has no such pattern.
     // used: whether the job already has a toolpath of that name.
     std::wstring Propose(ToolpathNameKind kind, unsigned patternId,
                          const std::function<bool(const std::wstring&)>& used);
@@ -64,8 +66,15 @@ enum class FormRefusalKind {
     Setting,     // a setting the form refuses with its own message
 };
 
+// The setting a limit refusal comes from, for a form or a job file to point at: the stepdown or
+// stepover of the tool or of the clearance tool (the tool's own when none is given beside it), the
+// allowance.
+enum class FormField { None, Stepdown, Stepover, ClearanceStepdown, ClearanceStepover, Allowance, InlayStepWidth };
+
 struct FormRefusal {
     FormRefusalKind kind = FormRefusalKind::None;
+    // Setting: the setting it comes from, when it is a limit of one.
+    FormField field = FormField::None;
     // Whether it is about a pocket's clearance tool rather than its first tool.
     bool clearanceTool = false;
     // ToolValues: the values refused, one a line; Setting: the form's message.
@@ -78,15 +87,34 @@ struct FormRefusal {
 };
 
 // The profile form's Calculate: a tool of the mode's kinds with whole cutting data; in the stepped
-// inlay mode a step depth above 0 and below the cut depth and a step width above 0; in every other
-// mode the step values are set to 0.
-FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool);
+// inlay mode a step depth above 0 and below the cut depth and a step width above 0 that takes no
+// more rings at the tool's stepover than a machine can run (SteppedInlayRings); in every other
+// mode the step values are set to 0. metric: the job's units.
+FormRefusal CheckProfileForm(mcProfileParameterData& record, const mcTool* tool, bool metric);
+// The rings the stepped inlay cuts its step with: the step width and the allowance at the tool's
+// stepover (counted in doubles), at least 1.
+double SteppedInlayRings(const mcProfileParameterData& record, const mcTool& tool, bool metric);
 // The pocket form's: its tool and, with the clearance switched on, its clearance tool, each of the
 // chooser's kinds with whole cutting data. warning: what the form tells and builds anyway (a
 // clearance tool more pointed than the carving V-bit), empty for nothing.
 FormRefusal CheckPocketForm(const mcPocketParameterData& record, const mcTool* tool, const mcTool* clearanceTool,
                             std::wstring& warning);
 FormRefusal CheckDrillingForm(const mcTool* tool);
+
+// The most passes a cut to cutDepth takes at the tool's stepdown and at the clearance tool's (when
+// given): more than mcValueRanges::kMostPasses refuses the cut (966, or 968 for the clearance tool).
+// A diamond drag tool scratches in one pass; a stepdown not above 0 is the tool form's to refuse.
+FormRefusal CheckPassLimits(double cutDepth, const mcTool* tool, const mcTool* clearanceTool, bool metric);
+// What a pocket (and a quick engraving's fill) keeps to before anything is built, counted on the
+// boundary the builder will clear: the passes (CheckPassLimits; an engraving with a nose cone
+// takes its own count of them), and the offsets or raster lines of
+// each tool's stepover (mcPocketStepover) across each contour grown by what the allowance adds (a
+// negative allowance, and in the inlay mode the allowance either way), at most
+// mcValueRanges::kMostClearanceSteps (967, or 969 when the allowance makes them too many); a
+// positive allowance of at least half a contour's narrower side for every contour leaves no
+// boundary (696). Counted on the contours' boxes, so a refusal comes at once whatever the values.
+FormRefusal CheckPocketLimits(const vdContourGroup& contours, const mcPocketParameterData& record, const mcTool* tool,
+                              const mcTool* clearanceTool, bool metric);
 FormRefusal CheckQuickEngraveForm(const mcTool* tool);
 
 // How the tab form places tabs on each vector from its settings (its Add Tabs): a number of them

@@ -206,12 +206,14 @@ double PocketPreviewWidth(const mcTool& tool, double cutDepth, bool metric)
 
 std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, OwnedContours contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
-                                                   vdProgress* progress, BuildNotices& notices)
+                                                   vdProgress* progress, BuildNotices& notices,
+                                                   const mcTool* secondTool)
 {
     if (!contours || !tool)
         return nullptr;
-    if (!PassesWithinReach(record.m_cutDepth, tool, job.metric, notices) ||
-        !ClearanceWithinReach(*contours, tool, record, job.metric, notices))
+    // Counted on the boundary the allowance will make, before the offset that makes it: a large
+    // allowance would otherwise take minutes to grow a boundary no machine could clear.
+    if (!WithinLimits(CheckPocketLimits(*contours, record, tool, secondTool, job.metric), notices))
         return nullptr;
     if (record.m_pocketMode == 1) {
         bool warning = false;

@@ -74,9 +74,12 @@ vdContourGroup* OffsetPocketAllowance(vdContourGroup* contours, double allowance
 // boundary in the inlay mode, the contours moved by a non-zero allowance, else the contours
 // themselves. Null after notice 690 or 696 when nothing is left; notice 723 when an inlay offset
 // could not be tied to its vector (the build goes on). Its notices are told by builds from a form.
+// Null at once, before any offset, when the pocket breaks a limit (CheckPocketLimits, with the
+// second tool of a two-tool pocket when given), with its notice told by silent builds too.
 std::unique_ptr<vdContourGroup> MakePocketBoundary(const MachiningContext& job, OwnedContours contours,
                                                    const mcPocketParameterData& record, const mcTool* tool,
-                                                   vdProgress* progress, BuildNotices& notices);
+                                                   vdProgress* progress, BuildNotices& notices,
+                                                   const mcTool* secondTool = nullptr);
 
 // A pocket of more regions than this clears them in batches of this many; with usedUp (see
 // MakeSingleToolPocket) the boundaries of a batch go before the next.

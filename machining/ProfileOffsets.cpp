@@ -259,14 +259,14 @@ vdContourGroup* Mode2(const vdContourGroup& source, const mcProfileParameterData
     double step = width;
     int rings = 1;
     if (stepped) {
-        const double stepover = tool->GetStepover(metric);
-        if (stepover > 0.0) {
-            rings = static_cast<int>(width / stepover);
-            if (width - rings * stepover > 0.2 * stepover)
-                ++rings;
-            if (rings < 1)
-                rings = 1;
+        // The form refuses more (CheckProfileForm); a stored toolpath rebuilt is refused the same.
+        const double count = SteppedInlayRings(record, *tool, metric);
+        if (!(count <= mcValueRanges::kMostClearanceSteps)) {
+            if (notices)
+                notices->push_back(NoticeOf(BuilderMessage::InlayStepTooManyRings, true));
+            return nullptr;
         }
+        rings = static_cast<int>(count);
         step = width / rings;
     }
     std::vector<InlayPart> parts;

@@ -525,9 +525,14 @@ TwoToolPocketResult MakeTwoToolPocket(const TwoToolPocketRequest& request)
     result.failed = true;
     if (!request.tool || !request.secondTool || !request.boundary)
         return result;
-    // The floor is cleared at the clearance tool's stepover: its offsets are counted at that.
-    if (!ClearanceWithinReach(*request.boundary, request.secondTool.get(), request.records.record, request.job.metric,
-                              result.notices))
+    // Both tools' passes, and the offsets over the boundary as given (whatever allowance made it),
+    // at each tool's stepover: the floor is cleared at the clearance tool's.
+    mcPocketParameterData given = request.records.record;
+    given.m_allowance = 0.0;
+    given.m_pocketMode = 0;
+    if (!WithinLimits(CheckPocketLimits(*request.boundary, given, request.tool.get(), request.secondTool.get(),
+                                        request.job.metric),
+                      result.notices))
         return result;
     PairPlan plan;
     if (!plan.Prepare(request.boundary.get(), request.records, request.progress.get()))

@@ -55,8 +55,9 @@ struct TwoToolPocketResult {
     // question 127, asked by builds from a form before they keep them.
     BuildNotices notices;
     double depth = 0.0;  // the depth the question names
-    // The build ended without a result to hand on: the clearance would take more offsets than a
-    // machine runs at the clearance tool's stepover (with notice 967), the boundary did not nest,
+    // The build ended without a result to hand on: a limit of CheckPocketLimits (machining/
+    // FormChecks.h) was broken (with its notice: a tool's passes or its offsets over the boundary
+    // as given, 966, 967 or 968), the boundary did not nest,
     // the progress was cancelled or a region's Voronoi bridge failed.
     bool failed = false;
     // The records the pair was built with: the request's, with the group UUID they share.

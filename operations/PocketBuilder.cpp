@@ -146,7 +146,8 @@ mcToolpath* BuildPocketToolpath(BramlexCadDoc& doc, const uiNoticePresenter& pre
         return nullptr;
     const MachiningContext job = JobMachiningContext(doc.GetJob(), s.model.get());
     BuildNotices notices;
-    GroupPtr contours = MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices);
+    GroupPtr contours =
+        MakePocketBoundary(job, std::move(gathered.contours), record, tool, progress, notices, secondTool);
     ShowBuildNotices(notices, presenter);
     if (!contours)
         return nullptr;

@@ -460,7 +460,7 @@ std::unique_ptr<uiToolpathDialogData> uiProfileMachineForm::EditTabs()
 uiProfileMachineForm::CalcResult uiProfileMachineForm::OnCalculate()
 {
     mcProfileParameterData& r = m_s.record;
-    if (const FormRefusal refusal = CheckProfileForm(r, m_tool.get())) {
+    if (const FormRefusal refusal = CheckProfileForm(r, m_tool.get(), m_doc.Job().IsMetric())) {
         uiShowFormRefusal(refusal);
         return CalcRefused;
     }

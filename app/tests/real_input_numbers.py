@@ -4,11 +4,13 @@
 # the tool database, the quick engrave form and the job position form a refused number turns its
 # field pale red and puts its reason in the status bar; OK, Calculate and Save toolpaths then make
 # nothing and change nothing (the tool database file stays as it was, no toolpath is listed, the
-# form stays open).
+# form stays open). The pocket form takes the end of its allowance's range, and Calculate then
+# tells the pocket's limit at once and lists nothing.
 #   real_input_numbers.py PROGRAM SCREENSHOT_DIR
 import os
 import struct
 import sys
+import time
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -322,6 +324,57 @@ def job_position():
         fail("OK with 0 as the thickness closed the job position form")
 
 
+# The pocket form scrolled to its bottom, from the form's bottom corner: the allowance.
+POCKET_ALLOWANCE = (155, -237)
+
+
+def pocket_allowance():
+    """Toolpaths > Pocket with the end mill, 3 deep, the circle selected: an allowance of -100000
+    (the end of the field's range, which the field takes) is refused by Calculate at once with the
+    limit's message, and nothing is listed; the message closed, the form is still open."""
+    road.to_main_window()
+    left, top = road.form_caption_corner(road.open_form("o", "the pocket form"))
+    letter, depth_field, select, calculate = road.FORMS["pocket"]
+    type_into(left + depth_field[0], top + depth_field[1], "3")
+    click(left + select[0], top + select[1])
+    road.choose_tool("End Mill (6 mm)")
+    left, bottom = road.form_bottom_corner(road.scroll_pane(True))
+    allowance = (left + POCKET_ALLOWANCE[0], bottom + POCKET_ALLOWANCE[1])
+    type_into(*allowance, "-100000")
+    xdo("mousemove", 700, 600)
+    rows = wait_still(SCREEN, "the pocket form with its allowance")
+    shot("8_pocket_allowance", rows)
+    if find_colour_box(rows, REFUSED, field_box(*allowance)):
+        fail("the pocket's allowance refuses -100000, the end of its range")
+    listed = rows
+    before = popups()
+    started = time.monotonic()
+    click(left + calculate[0], bottom + calculate[1])
+    try:
+        wait_for(lambda: road.named_windows(before), "the limit's message after Calculate", 20)
+    except TimeoutError:
+        shot("9_pocket_no_message")
+        fail("Calculate with the allowance -100000 showed no message within 20 s")
+        return
+    took = time.monotonic() - started
+    step("the allowance's limit told after %.2f s" % took)
+    if took > 3.0:
+        fail("the allowance's limit took %.1f s to be told" % took)
+    box = road.named_windows(before)[-1]
+    road.wait_active(box, "the message")
+    shot("9_pocket_limit_message", wait_still(SCREEN, "the limit's message"))
+    key("Return")
+    road.wait_gone(box)
+    after = wait_still(SCREEN, "the form after the message")
+    shot("10_pocket_after_message", after)
+    if rows_differ(listed, after, TOOLPATH_LIST):
+        fail("Calculate with the allowance -100000 changed the toolpath list")
+    try:
+        road.form_bottom_corner(after)
+    except RuntimeError:
+        fail("the pocket form closed after its limit's message")
+
+
 def main():
     def steps(home, work):
         road.wait_main_window()
@@ -331,6 +384,7 @@ def main():
         tool_database_edits(home)
         quick_engrave()
         job_position()
+        pocket_allowance()
         step("the numbers road is done")
 
     road.drive("zentu-real-numbers-", steps)

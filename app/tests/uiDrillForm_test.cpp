@@ -107,7 +107,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(DrillForm, ProposesTheFirstFreeNameUpTo98ThenNone)
+TEST_F(DrillForm, ProposesTheFirstFreeNamePast98)
 {
     EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 1");
     EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 1");  // not taken yet
@@ -121,8 +121,11 @@ TEST_F(DrillForm, ProposesTheFirstFreeNameUpTo98ThenNone)
     EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 3");
     for (int n = 3; n <= 98; ++n)
         add(n);
-    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 98");
-    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"");
+    // Past 98 the counter goes on: a free name, never a taken or an empty one.
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 99");
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 99");
+    add(99);
+    EXPECT_EQ(uiDrillForm(*doc).Record().m_toolpathName, L"Drilling 100");
 }
 
 TEST_F(DrillForm, ControlsFollowTheToolAndThePeckFlag)

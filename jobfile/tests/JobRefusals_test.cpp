@@ -199,7 +199,7 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {profile + "cut depth = 6\nstepdown = 1e-300\n", 9, "stepdown takes a number from 0.001"},
         {profile + "cut depth = 6\nstepdown = 1e300\n", 9, "stepdown takes a number from 0.001 to 100,000 mm"},
         {profile + "cut depth = 6\nstepdown = nan\n", 9, "stepdown takes a number above 0"},
-        {profile + "cut depth = 18\nstepdown = 0.01\n", 5, "more than 1000 passes"},
+        {profile + "cut depth = 18\nstepdown = 0.01\n", 9, "more than 1000 passes"},
         {profile + "cut depth = 6\ntabs = yes\ntabs per vector = 2000000000\n", 10,
          "tabs per vector takes a whole number from 1 to 100"},
         {profile + "cut depth = 6\ntab length = inf\n", 9, "tab length takes a number"},
@@ -217,7 +217,7 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
          8, "cut depth takes a number from 0.00004 to 3,937.01 inch"},
         {pocket + "cut depth = 3\nstepover = inf\n", 9, "stepover takes a number above 0"},
         {pocket + "cut depth = 3\nstepover = 1e300\n", 9, "stepover takes a number from 0.001 to 100,000 mm"},
-        {pocket + "cut depth = 3\nstepover = 0.001\n", 5, "more than 10000 offsets or raster lines"},
+        {pocket + "cut depth = 3\nstepover = 0.001\n", 9, "more than 10000 offsets or raster lines"},
         {pocket + "cut depth = 3\nstepover = 5\n", 7, "the tool End Mill (6 mm) cannot cut with these values"},
         {pocket + "cut depth = 3\nraster angle = 1e300\n", 9, "raster angle takes a number from -360 to 360"},
         {pocket + "cut depth = 3\nfeed rate = 1e-300\n", 9, "feed rate takes a number from 2.54 to 100,000 mm/min"},
@@ -311,6 +311,10 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
          "tab spacing = 100 places the tabs by distance, tabs per vector by number"},
         {profile + "tabs = yes\nmost tabs = 3\n", 10, "most tabs = 3 counts only with tabs placed by distance (tab spacing)"},
         {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 101\n", 11, "fewest tabs takes a whole number from 0 to 100"},
+        // A whole number written as any number is whole: the range takes it, and so does its key.
+        {profile + "tabs = yes\ntab spacing = 100\nfewest tabs = 1e2\nmost tabs = 100.0\n", 0, ""},
+        {profile + "tabs = yes\ntab spacing = 100\ntabsMinNumTabs = 1.5\n", 11,
+         "tabsMinNumTabs takes a whole number from 0 to 100"},
         {profile + "mode = inlay pocket\nside = inside\n", 0, ""},
         // The pass depth editor's equal passes or the tool's stepdown kept, a last pass thinner than the cut.
         {profile + "passes = 3\nkeep tool stepdown = yes\n", 10,
@@ -324,6 +328,125 @@ TEST(JobRefusals, WhatNoFormOffersIsRefused)
          ""},
     };
     ExpectEach(cases);
+}
+
+// A limit holds for every tool and every boundary: the clearance tool's passes as the carving
+// tool's, the offsets of the boundary the allowance makes as of the drawn one, the rings of the
+// stepped inlay's step. Each end of a range the forms take is refused within a second at the line
+// of the setting it comes from (the tool's line for a tool's own value), the folder as it was.
+TEST(JobRefusals, TheLimitsHoldForEveryToolAndBoundary)
+{
+    const std::string pocket = kHead + "[pocket]\nlayer = Letter\ntool = End Mill (6 mm)\ncut depth = 3\n";  // 5-8
+    // lines 5-9
+    const std::string twoTools =
+        kHead + "[pocket]\nlayer = Letter\ntool = V-Bit (90\u00b0 12 mm)\ncut depth = 3\n" +
+        "clearance tool = End Mill (6 mm)\n";
+    const std::string engrave = kHead + "[quick engrave]\nlayer = Letter\ntool = V-Bit (90\u00b0 12 mm)\n";  // 5-7
+    const std::string profile = kHead + "[profile]\nlayer = Outline\ntool = End Mill (6 mm)\ncut depth = 6\n";  // 5-8
+    const char* passes = "more than 1000 passes at the tool's stepdown";
+    const char* clearancePasses = "The floor would take more than 1000 passes at the clearance tool's stepdown";
+    const char* offsets = "more than 10000 offsets or raster lines at the tool's stepover";
+    const char* grown = "The allowance would grow the pocket so far that it takes more than 10000 offsets";
+    const struct {
+        std::string job;
+        int line;
+        const char* reason;
+    } cases[] = {
+        {twoTools + "clearance tool stepdown = 0.001\n", 10, clearancePasses},
+        {twoTools + "clearance tool stepover = 1\nclearance tool stepdown = 0.001\n", 11, clearancePasses},
+        {twoTools + "stepdown = 0.001\n", 10, passes},
+        {twoTools + "clearance tool stepover = 0.001\n", 10, offsets},
+        {twoTools + "allowance = -100000\n", 10, grown},
+        {twoTools + "allowance = 100000\n", 10, "No pocket boundary was left after applying the allowance"},
+        {pocket + "allowance = -100000\n", 9, grown},
+        {pocket + "strategy = raster\nallowance = -100000\n", 10, grown},
+        {pocket + "boundary pass = last\n_pkpdAllowance = -100000\n", 10, grown},
+        {pocket + "allowance = 100000\n", 9, "No pocket boundary was left after applying the allowance"},
+        {pocket + "stepover = 0.001\n", 9, offsets},
+        {kHead + "[pocket]\nlayer = Letter\ntool = end mill 0.002\ncut depth = 3\n", 7, passes},
+        {engrave + "cut depth = 1\nengrave = fill\nfill stepover = 0.001\n", 10, offsets},
+        {engrave + "cut depth = 1\nengrave = fill\nstrategy = raster\ncross hatch = yes\nfill stepover = 0.001\n", 12,
+         offsets},
+        {engrave + "cut depth = 2\nstepdown = 0.001\n", 9, passes},
+        {engrave + "cut depth = 100000\n", 7, passes},
+        {profile + "mode = stepped inlay\ninlay step depth = 0.001\ninlay step width = 100000\n", 11,
+         "The inlay step would take more than 10000 rings at the tool's stepover"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        JobFolder folder(c.job);
+        const auto before = Contents(folder.folder.Path());
+        const auto started = std::chrono::steady_clock::now();
+        const auto run = RunJobProgram({folder.job.string()}, folder.folder.Path(), kLimitSeconds);
+        ASSERT_NE(run.status, -2) << "ran past " << kLimitSeconds << " s";
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+        EXPECT_TRUE(RefusedAt(run, folder.job, c.line, c.reason));
+        EXPECT_EQ(Contents(folder.folder.Path()), before);
+    }
+    // Within the limits, the same settings build.
+    const struct {
+        std::string job;
+        int line;
+        const char* reason;
+    } sound[] = {
+        {twoTools + "clearance tool stepdown = 0.5\n", 0, ""},
+        {pocket + "allowance = -1000\n", 0, ""},
+        {pocket + "allowance = 1\n", 0, ""},
+        // A nose cone cuts in its own count of passes, whatever the tool's stepdown.
+        {engrave + "cut depth = 2\nnose cone = yes\nnose cone passes = 5\nstepdown = 0.001\n", 0, ""},
+        {engrave + "cut depth = 2\nengrave = fill\nnose cone = yes\nnose cone passes = 5\nstepdown = 0.001\n", 0, ""},
+    };
+    ExpectEach(sound);
+}
+
+// Whether text is well-formed UTF-8 without control characters.
+bool PrintableUtf8(const std::string& text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const size_t length = byte < 0x80               ? 1
+                              : (byte & 0xE0) == 0xC0 ? 2
+                              : (byte & 0xF0) == 0xE0 ? 3
+                              : (byte & 0xF8) == 0xF0 ? 4
+                                                      : 0;
+        if (length == 0 || i + length > text.size() || (length == 1 && (byte < 0x20 || byte == 0x7F)))
+            return false;
+        for (size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += length;
+    }
+    return true;
+}
+
+// A drawing's layers are listed when the job names one it lacks, each as the job file's texts are
+// shown (no control character, no broken UTF-8, a long name cut) and a long list cut short.
+TEST(JobRefusals, ALayerListIsShownCleanAndShort)
+{
+    std::vector<std::string> names = {"A\001B", "esc\x1b[31mred", "bad\xff\xfename", std::string(300, 'x')};
+    for (int i = 0; i < 1000; ++i)
+        names.push_back("L" + std::to_string(i));
+    std::string table = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n" + std::to_string(names.size()) + "\n";
+    std::string entities;
+    for (const std::string& name : names) {
+        table += "0\nLAYER\n2\n" + name + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+        entities += "0\nCIRCLE\n8\n" + name + "\n10\n50\n20\n50\n30\n0\n40\n3\n";
+    }
+    utTempFolder folder;
+    folder.Write("layers.dxf", "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" + table +
+                                   "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+                                   "0\nENDSEC\n0\nEOF\n");
+    const fs::path job = folder.Write("layers.job", "drawing = layers.dxf\nunits = mm\nmaterial = 100 100 18\n"
+                                                    "post = G-code RS274-NGC arcs (mm) (*.ngc)\n" + kDrill);
+    const auto before = Contents(folder.Path());
+    const auto run = RunJobProgram({job.string()}, folder.Path(), kLimitSeconds);
+    EXPECT_TRUE(RefusedAt(run, job, 6, "the drawing has no layer Holes (its layers: A?B, esc?[31mred, bad"));
+    const std::string said = LastLine(run.err);
+    EXPECT_TRUE(PrintableUtf8(said.substr(0, said.size() - 1))) << said;
+    EXPECT_NE(said.find(", " + std::string(40, 'x') + "..."), std::string::npos) << said;
+    EXPECT_NE(said.find(" and 984 more)"), std::string::npos) << said;
+    EXPECT_LT(said.size(), 1000u);
+    EXPECT_EQ(Contents(folder.Path()), before);
 }
 
 // A drawing that is no DXF file is refused at the drawing's line before anything waits on it or

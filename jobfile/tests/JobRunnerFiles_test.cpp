@@ -142,7 +142,7 @@ TEST(JobRunnerFiles, APostOtherUsersCanChangeIsNamedWithTheReason)
 
 // The pass limit counts a stepdown kept as a float as the number typed: 18 mm at 0.018 mm is cut in
 // exactly 1000 passes. Peck drilling counts its pecks against the same limit (and counts them
-// without overflow, 100 m deep), refused at the section's line with nothing written.
+// without overflow, 100 m deep), refused at the stepdown's line with nothing written.
 TEST(JobRunnerFiles, ThePassLimitLetsAThousandThroughAndHoldsForPecks)
 {
     utTempFolder folder;
@@ -166,7 +166,7 @@ TEST(JobRunnerFiles, ThePassLimitLetsAThousandThroughAndHoldsForPecks)
                        peck.depth + "\npeck = yes\nstepdown = " + peck.stepdown + "\noutput = holes.ngc\n");
         const jobfile_tests::JobProgramRun run = RunJobProgram({job.string()}, own.Path());
         EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_TRUE(run.err.starts_with(job.string() + ":6: drilling on Holes: The cut would take more than 1000 passes"))
+        EXPECT_TRUE(run.err.starts_with(job.string() + ":11: drilling on Holes: The cut would take more than 1000 passes"))
             << run.err;
         EXPECT_EQ(Entries(own.Path()), std::vector<std::string>{"job"});
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "jobfile/JobFile.h"
@@ -258,6 +259,36 @@ TEST(JobRunner, CheckSaysWhatItWouldCutAndWritesNothing)
                                     "defaults: rapid rate 100 mm/s, scale factor 2)"))
         << said[3];
     EXPECT_TRUE(said[0].ends_with(", about 00:06:29")) << said[0];
+}
+
+// Names never run out: a job of more profiles than 98 names each with a name of its own, counting
+// on past 98, never a taken or an empty one.
+TEST(JobRunner, OneHundredAndOneProfilesHaveDistinctNames)
+{
+    utTempFolder folder;
+    std::string text = kSign + "units = mm\nmaterial = 600 400 18\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n";
+    for (int i = 0; i < 101; ++i)
+        text += "[profile]\nlayer = Holes\ntool = End Mill (6 mm)\ncut depth = 1\n";
+    const fs::path job = folder.Write("many.job", text);
+    const Outcome run = RunJob({"--check", job.string()}, folder.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::set<std::string> names;
+    int profiles = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const size_t open = line.find(". profile \"");
+        if (open == std::string::npos)
+            continue;
+        ++profiles;
+        const size_t first = open + 11, last = line.find('"', first);
+        ASSERT_NE(last, std::string::npos) << line;
+        const std::string name = line.substr(first, last - first);
+        EXPECT_FALSE(name.empty()) << line;
+        EXPECT_TRUE(names.insert(name).second) << "named twice: " << name;
+    }
+    EXPECT_EQ(profiles, 101);
+    EXPECT_EQ(names.size(), 101u);
+    EXPECT_TRUE(names.count("Profile 101"));
 }
 
 TEST(JobRunner, ListsThePostsAndAnswersItsOptions)

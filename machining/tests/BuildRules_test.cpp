@@ -12,6 +12,7 @@
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcPocketParameterData.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utStringConv.h"
 
 namespace BuildRules_test {
 
@@ -75,6 +76,27 @@ TEST(BuildRules, NamesCountFromOnePastTheNamesTaken)
     counters.Reset(ToolpathNameKind::Pocket);
     taken.clear();
     EXPECT_EQ(counters.Propose(ToolpathNameKind::Pocket, 353, used), L"Pocket 1");
+}
+
+// A job of more toolpaths of a kind than 98 goes on counting: a free name, never a taken or an
+// empty one, whatever gaps the names taken leave.
+TEST(BuildRules, NamesGoOnPastNinetyEight)
+{
+    utScopedStrings strings({{354, L"Profile %d"}});
+    ToolpathNameCounters counters;
+    std::set<std::wstring> taken;
+    const auto used = [&taken](const std::wstring& name) { return taken.count(name) > 0; };
+    for (int i = 0; i < 150; ++i) {
+        const std::wstring name = counters.Propose(ToolpathNameKind::Profile, 354, used);
+        ASSERT_FALSE(name.empty()) << i;
+        ASSERT_TRUE(taken.insert(name).second) << utWideToUtf8(name);
+    }
+    EXPECT_TRUE(taken.count(L"Profile 150"));
+    // A name given by hand past 98 is skipped as the ones below are.
+    taken.insert(L"Profile 152");
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Profile, 354, used), L"Profile 151");
+    taken.insert(L"Profile 151");
+    EXPECT_EQ(counters.Propose(ToolpathNameKind::Profile, 354, used), L"Profile 153");
 }
 
 TEST(BuildRules, TheRasterAllowanceFollowsTheClearingTool)

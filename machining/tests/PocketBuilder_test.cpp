@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -16,6 +17,7 @@
 #include "geometry/tests/vdOffsetTestShapes.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
+#include "machining/FormChecks.h"
 #include "machining/TwoToolPocketBuilder.h"
 #include "machining/tests/BuilderJob.h"
 #include "platform/tests/ArchiveBytes.h"
@@ -24,6 +26,7 @@
 #include "toolpath/mcToolpathPosData.h"
 #include "toolpath/tests/CutCheck.h"
 #include "toolpath/tests/MoveTestSupport.h"
+#include "tools/mcValueRanges.h"
 #include "util/tests/utTestStrings.h"
 
 namespace PocketBuilder_test {
@@ -189,6 +192,67 @@ TEST_F(MachiningPocket, AllowanceAndInlayBoundaries)
             EXPECT_FALSE(notices[0].always);
         }
     }
+}
+
+// The limits are counted before anything is built, on the boundary the builder will clear: each
+// tool's passes, the clearance tool's too, and the offsets at each tool's stepover across the
+// boundary as the allowance grows it (in the inlay mode either way); an allowance that leaves
+// nothing of any contour is refused as such.
+TEST_F(MachiningPocket, TheLimitsAreCountedOnWhatTheBuilderClears)
+{
+    const std::unique_ptr<vdContourGroup> letter(Contours({Rectangle(100, 75, 100, 60)}));  // 30 across
+    const double stepover = tool->GetStepover(true);
+    const double most = mcValueRanges::kMostClearanceSteps * stepover;
+    const struct {
+        double allowance;
+        int mode;
+        double clearanceStepdown, clearanceStepover;  // 0: no clearance tool
+        unsigned said;  // 0: within
+        FormField field;
+    } cases[] = {
+        {0.0, 0, 0.0, 0.0, 0, FormField::None},
+        {-1000.0, 0, 0.0, 0.0, 0, FormField::None},
+        {-(most - 30.0) + 1.0, 0, 0.0, 0.0, 0, FormField::None},
+        {-(most - 30.0) - 1.0, 0, 0.0, 0.0, 969, FormField::Allowance},
+        {-100000.0, 0, 3.0, 2.0, 969, FormField::Allowance},
+        {most, 1, 0.0, 0.0, 969, FormField::Allowance},  // the inlay grows by the allowance either way
+        {29.9, 0, 0.0, 0.0, 0, FormField::None},
+        {30.0, 0, 0.0, 0.0, 696, FormField::Allowance},
+        {100000.0, 0, 3.0, 2.0, 696, FormField::Allowance},
+        {0.0, 0, 0.001, 2.0, 968, FormField::ClearanceStepdown},
+        {0.0, 0, 0.006, 2.0, 0, FormField::None},  // 1000 passes
+        {0.0, 0, 3.0, 0.001, 967, FormField::ClearanceStepover},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.allowance << " " << c.mode << " " << c.clearanceStepdown);
+        mcPocketParameterData record = records.record;
+        record.m_allowance = c.allowance;
+        record.m_pocketMode = c.mode;
+        std::unique_ptr<mcTool> second;
+        if (c.clearanceStepdown > 0.0) {
+            mcToolData data = MillData(6.0, c.clearanceStepdown);
+            data.SetStepover(c.clearanceStepover);
+            second = std::make_unique<mcEndMillTool>(data);
+        }
+        const FormRefusal refusal = CheckPocketLimits(*letter, record, tool.get(), second.get(), true);
+        EXPECT_EQ(refusal.stringId, c.said);
+        EXPECT_EQ(refusal.field, c.field);
+    }
+    // The two-tool builder keeps the clearance tool's passes itself, at once, whoever calls it.
+    mcToolData fine = MillData(6.0, 0.001);
+    const mcEndMillTool clearance(fine);
+    const auto started = std::chrono::steady_clock::now();
+    TwoToolPocketResult pair = MakeTwoToolPocket({.job = job,
+                                                  .boundary = *letter,
+                                                  .records = records,
+                                                  .position = position,
+                                                  .tool = tool.get(),
+                                                  .secondTool = &clearance});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+    EXPECT_TRUE(pair.failed);
+    EXPECT_FALSE(pair.carving || pair.clearance);
+    ASSERT_EQ(pair.notices.size(), 1u);
+    EXPECT_TRUE(pair.notices[0].always);
 }
 
 TEST_F(MachiningPocket, ClearsOnePocketInStepdownsFromTheOuterRing)

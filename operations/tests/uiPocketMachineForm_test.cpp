@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,11 @@ protected:
                    {276, L"Clearance %.1f, carving %.1f"},
                    {285, L"No toolpath"},
                    {353, L"Pocket %d"},
+                   {696, L"No boundary left"},
+                   {966, L"Too many passes"},
+                   {967, L"Too many offsets"},
+                   {968, L"Too many clearance passes"},
+                   {969, L"The allowance grows too far"},
                    {692, L"Inlay %d"},
                    {693, L" (Clearance)"},
                    {1300, L"Not with %ls"}})
@@ -172,7 +178,7 @@ TEST_F(PocketForm, TheProposedCutDepthIsNoDeeperThanTheMaterial)
     GetJobMaterialBlock() = kept;
 }
 
-TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
+TEST_F(PocketForm, ProposedNamesSkipThoseInUseAndGoOnPast98)
 {
     auto add = [](const std::wstring& name) {
         auto* tp = new mcToolpath(name, nullptr, mcToolpathPosData(), nullptr);
@@ -185,8 +191,11 @@ TEST_F(PocketForm, ProposedNamesSkipThoseInUseUpTo98)
     EXPECT_EQ(uiPocketMachineForm(*doc, 1).GetValues().name, L"Inlay 3");
     for (int i = 3; i <= 98; ++i)
         add(L"Pocket " + std::to_wstring(i));
-    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 98");
-    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"");
+    // Past 98 the counter goes on: a free name, never a taken or an empty one.
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 99");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 99");
+    add(L"Pocket 99");
+    EXPECT_EQ(uiPocketMachineForm(*doc, 0).GetValues().name, L"Pocket 100");
 }
 
 TEST_F(PocketForm, CalculateWithCtrlTwiceKeepsOneToolpath)
@@ -229,6 +238,43 @@ TEST_F(PocketForm, AClearanceToolTheChooserDoesNotOfferIsRefused)
     ASSERT_EQ(responder.Shown().size(), 1u);
     EXPECT_EQ(responder.Shown()[0].text, L"Not with " + form->GetSecondTool()->GetName());
     EXPECT_EQ(theToolpathManager.GetCount(), 0);
+}
+
+// The limits hold for the clearance tool as for the carving tool, and for the boundary the
+// allowance makes as for the drawn one: Calculate at a range's end is refused at once with the
+// limit's message, and builds nothing.
+TEST_F(PocketForm, TheLimitsHoldForTheClearanceToolAndTheAllowance)
+{
+    const struct {
+        bool twoTools;
+        double clearanceStepdown, allowance;
+        const wchar_t* said;
+    } cases[] = {
+        {true, 0.001, 0.0, L"Too many clearance passes"},
+        {false, 0.0, -100000.0, L"The allowance grows too far"},
+        {true, 1.0, -100000.0, L"The allowance grows too far"},
+        {false, 0.0, 100000.0, L"No boundary left"},
+        {true, 1.0, 100000.0, L"No boundary left"},
+    };
+    ctrl = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.twoTools << " " << c.clearanceStepdown << " " << c.allowance);
+        auto form = Form();
+        form->SetTool(c.twoTools ? VBit(90.0) : EndMill());
+        form->SetSecondTool(std::make_unique<mcEndMillTool>(Data(6.0, c.twoTools ? c.clearanceStepdown : 3.0, 2.0)));
+        PocketFormValues v = form->GetValues();
+        v.useAreaClearTool = c.twoTools;
+        v.cutDepth = 3.0;
+        v.allowance = c.allowance;
+        form->SetValues(v);
+        responder.Clear();
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(form->OnCalculate(), uiPocketMachineForm::Outcome::Nothing);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), 1.0);
+        ASSERT_EQ(responder.Shown().size(), 1u);
+        EXPECT_EQ(responder.Shown()[0].text, c.said);
+        EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    }
 }
 
 TEST_F(PocketForm, TwoToolsCalculateWithoutArcsAndReadBackAsOnePocket)

@@ -93,7 +93,8 @@ protected:
                    {695, L"Inlay pocket %d"},
                    {699, L"Step too deep"},
                    {700, L"Step width"},
-                   {701, L"Step depth"}})
+                   {701, L"Step depth"},
+                   {975, L"Too many step rings"}})
     {
         uiProfileMachineForm::ResetNameCounter();
         rectangle = job.Select(Rectangle(100, 75, 100, 50));
@@ -214,6 +215,8 @@ TEST_F(ProfileForm, SteppedInlayValuesAreCheckedBeforeBuilding)
         {7.0, 1.0, L"Step too deep"},
         {0.0, 1.0, L"Step depth"},
         {2.0, 0.0, L"Step width"},
+        // The step's rings at the tool's stepover (2.4 mm) are held to what a machine can run.
+        {2.0, 100000.0, L"Too many step rings"},
     };
     for (const Case& c : cases) {
         utScopedMessageResponder seen;
