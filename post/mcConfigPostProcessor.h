@@ -4,6 +4,7 @@
 // The object reads its file once, in the constructor; when the read fails it has shown one
 // message and is marked invalid. A valid one is used for one output run after another.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -23,10 +24,11 @@ class utTokenFile;
 class mcConfigPostProcessor : public mcToolpathOutput {
     DECLARE_DYNAMIC(mcConfigPostProcessor)
 public:
-    // The longest line a written section holds before its line end: a controller refuses a longer
-    // one (LinuxCNC reads lines of up to 254 characters). A longer line is held to it by cutting
-    // the names and notes printed into it; the toolpath keeps its whole name.
-    static constexpr size_t kMostLineChars = 254;
+    // The most bytes a written line holds, as the file gets them in its encoding, before its
+    // closing line feed (a carriage return counts): LinuxCNC refuses a longer one ("Command too
+    // long"). A longer line is held to it by cutting the names and notes printed into it at whole
+    // characters; the toolpath keeps its whole name.
+    static constexpr size_t kMostLineBytes = 252;
     // The numeric variables, in the order they are built.
     enum NumericVariable {
         nSpindleSpeed, nPlungeRate, nFeedRate, nCutRate, nLineNumber, nX, nY, nZ, nXHome, nYHome,
@@ -189,6 +191,8 @@ private:
     std::ostream* m_stream = nullptr;  // written into instead of files
     bool m_streamOpen = false;  // a file's bytes are going into the stream
     std::string m_recoded;  // the section's lines in the file's encoding
+    // The bytes each 8-bit character becomes in the file's encoding, made at the first line.
+    std::vector<uint8_t> m_byteWidths;
     std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
     bool m_holdFiles = false;
     int m_outputError = 0;
