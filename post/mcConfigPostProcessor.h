@@ -139,6 +139,21 @@ public:
     bool IsSpindleRangeOn() const { return m_spindleRangeOn; }
 
 private:
+    // An arc move's values in output units, as its variables take them.
+    struct ArcValues {
+        double startX, startY, midX, midY, midXInc, midYInc, centreX, centreY, centreIInc, centreJInc, radius,
+            angle;
+    };
+    // Holds an arc to what a controller reads back from the printed numbers: from the printed
+    // position (fromX, fromY) to the printed end, about the centre its sections print, the two
+    // radii agree within the post's resolution. A centre that misses by more is moved onto the
+    // printed ends' perpendicular bisector (and onto the printed grid); false when the arc is to
+    // be written as a line: its ends print as one point (a whole circle to a controller), its
+    // radius prints as nothing, or no printed centre fits.
+    bool SettleArc(ArcValues& arc, double fromX, double fromY, double toX, double toY, bool clockwise);
+    // How far the radii from the printed ends to the printed centre differ, for every centre form
+    // the arc sections print; endless when a radius prints as less than two steps.
+    double ArcMisfit(const ArcValues& arc, double sx, double sy, double ex, double ey, double resolution);
     void BuildVariables();
     bool ReadStatement(utTokenFile& reader, std::vector<std::string>& tokens);
     void ShowReaderMessage(std::string_view heading, std::string_view message, const utTokenFile* reader);
@@ -208,6 +223,8 @@ private:
     double m_wrapZOffset = 0.0;
     double m_lastX = 0.0, m_lastY = 0.0, m_lastZ = 0.0;  // job units
     std::string m_buffer;
+    // Which centre forms the arc sections print, found at the first arc: -1 not yet looked.
+    int m_arcForms = -1;
 };
 
 // The one process-wide list into which every output publishes its "pp*" entries.
