@@ -69,9 +69,32 @@ bool vdArcSpan::SplitAt(double t, vdSpan*& first, vdSpan*& second) const
         return first != nullptr;
     }
     const gePoint3 p(PointAt(t), m_start.z);
-    first = new vdArcSpan(m_start, p, PointAt(t / 2.0), m_kind);
-    second = new vdArcSpan(p, m_end, PointAt(t + (1.0 - t) / 2.0), m_kind);
+    auto* a = new vdArcSpan(m_start, p, PointAt(t / 2.0), m_kind);
+    auto* b = new vdArcSpan(p, m_end, PointAt(t + (1.0 - t) / 2.0), m_kind);
+    if (m_bulge != 0.0 && (!a->LiesOnCircleOf(*this) || !b->LiesOnCircleOf(*this))) {
+        // A piece too short for its three points to tell a circle came out straight or on another
+        // circle: it keeps the circle it was cut from, so that its centre is never the middle of its
+        // own chord. The parametrisation turns by phi with tan(phi/2) = 2tb / (1 + (1 - 2t)b^2) up
+        // to t, and a piece's bulge is tan of a quarter of its turn.
+        const auto pieceBulge = [b = m_bulge](double u) {
+            return std::tan(0.5 * std::atan(2.0 * u * b / (1.0 + (1.0 - 2.0 * u) * b * b)));
+        };
+        a->m_bulge = pieceBulge(t);
+        b->m_bulge = pieceBulge(1.0 - t);
+    }
+    first = a;
+    second = b;
     return true;
+}
+
+bool vdArcSpan::LiesOnCircleOf(const vdArcSpan& arc) const
+{
+    if (m_bulge == 0.0 || arc.m_bulge == 0.0 || (m_bulge > 0.0) != (arc.m_bulge > 0.0))
+        return false;
+    gePoint3 mine, theirs;
+    const double r = GetCentre(mine), R = arc.GetCentre(theirs);
+    const double slack = 1e-6 * std::max(1.0, R);
+    return std::fabs(r - R) <= slack && (mine.XY() - theirs.XY()).Length() <= slack;
 }
 
 bool vdArcSpan::Flatten(vdFlattenCallback callback, void* userData, bool endsOnly, double tol) const

@@ -46,6 +46,8 @@ public:
     // Whether a point seen from the centre lies within the arc's sweep.
     bool IsOnSweep(const gePoint2& p, const gePoint2& centre) const;
     void SetBulgeFromCentre(const gePoint2& centre, bool counterClockwise);
+    // Whether this arc turns the same way about the same circle as arc (a piece cut from it).
+    bool LiesOnCircleOf(const vdArcSpan& arc) const;
     // The bulge through a point, clamped to [-1, 1].
     static double BulgeThroughPoint(const gePoint3& start, const gePoint3& end, const gePoint2& p);
     // The parameter in [a, c] of a point on the arc, by bisection on the distance.

@@ -236,6 +236,9 @@ public:
     bool ShapeTabRun(vdSpanPos first, vdSpanPos last, double runLength, bool triangular);
     bool InsertTabRamps(vdSpanPos first, vdSpanPos last, vdSpan* firstSpan, vdSpan* lastSpan, double height);
     bool SplitTabSpan(vdSpan* span, vdSpanPos pos, double l, double m);
+    // An arc of the contour whose chord is shorter than the tolerance becomes a line of its kind's
+    // straight kind; false when the span is no such arc.
+    bool StraightenShortArc(vdSpan* span);
     // Reshaping (vdContourReshape.cpp).
     // A similarity keeps arcs (a mirror negates their bulges); any other transform turns them into
     // Beziers first. False when a span refuses; the spans after it stay as they were.

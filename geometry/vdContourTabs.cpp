@@ -1,6 +1,7 @@
 // Holding tabs: runs of tab line spans that lift the cutter by the tab height over a short length of
 // a profile path, shaped either as a flat top with vertical ramps or as a triangle.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourCarriage.h"
+#include "geometry/vdLineSpan.h"
 #include "geometry/vdTabLineSpan.h"
 
 namespace {
@@ -18,7 +20,41 @@ bool IsStraightKind(int kind)
     return (kind >= vdKindLine && kind <= vdKindConnector) || (kind >= vdKindLeadInLine && kind <= vdKindLine10)
            || kind == vdKindIslandLinkOut || kind == vdKindIslandLinkBack;
 }
+
+// The line kind that stands for an arc kind (a lead-in arc's piece stays a lead-in).
+int LineKindOf(int arcKind)
+{
+    switch (arcKind) {
+    case vdKindLeadInArc: return vdKindLeadInLine;
+    case vdKindLeadOutArc: return vdKindLeadOutLine;
+    case vdKindArc13: return vdKindLine10;
+    default: return vdKindLine;
+    }
+}
+
+// Whether an arc has a circle of its own: a bulge, and a centre away from its chord's middle.
+bool HasCircle(const vdArcSpan& arc, double tolerance)
+{
+    if (arc.GetBulge() == 0.0)
+        return false;
+    gePoint3 centre;
+    const double radius = arc.GetCentre(centre);
+    return radius > tolerance && std::fabs((arc.GetStart().XY() - centre.XY()).Length() - radius) <= tolerance
+           && std::fabs((arc.GetEnd().XY() - centre.XY()).Length() - radius) <= tolerance;
+}
 }  // namespace
+
+bool vdContour::StraightenShortArc(vdSpan* span)
+{
+    if (!span || !span->IsArc() || (span->GetEnd().XY() - span->GetStart().XY()).Length() >= m_tolerance)
+        return false;
+    const auto pos = FindSpan(span);
+    if (pos == m_spans.end())
+        return false;
+    ReplaceSpanAt(pos, new vdLineSpan(span->GetStart(), span->GetEnd(), LineKindOf(span->GetKind())));
+    delete span;
+    return true;
+}
 
 double vdTabRampRatio(double t)
 {
@@ -97,22 +133,32 @@ bool vdContour::MakeTabOnSpan(vdSpan* span, double a, double b, double height)
     vdSpan* first = nullptr;
     vdSpan* second = nullptr;
     vdSpan* part = nullptr;
+    vdSpan* before = nullptr;
+    vdSpan* after = nullptr;
     if (a <= 0.0001) {
         if (!SplitSpanAt(span, b, false, &first, &second))
             return false;
         part = first;
+        after = second;
     } else if (b > 0.9999) {
         if (!SplitSpanAt(span, a, false, &first, &second))
             return false;
+        before = first;
         part = second;
     } else {
         if (!SplitSpanAt(span, a, false, &first, &second))
             return false;
+        before = first;
         vdSpan* rest = second;
         if (!SplitSpanAt(rest, (b - a) / (1.0 - a), false, &first, &second))
             return false;
         part = first;
+        after = second;
     }
+    // A tab end a hair from an arc's end leaves a piece shorter than any machine resolves, too
+    // short to tell a circle: it is cut as the line it is.
+    StraightenShortArc(before);
+    StraightenShortArc(after);
     return ConvertSpanToTabSpans(part, height);
 }
 
@@ -138,7 +184,11 @@ bool vdContour::ConvertSpanToTabSpans(vdSpan* span, double height)
     // Every chord at the span's start z, as the arc lies in that plane. The chords of an arc
     // remember it, so that a flat tab is still cut as the arc.
     const double z = span->GetStart().z;
+    // Only an arc with a circle of its own is remembered: a straight arc's centre is the middle of
+    // its chord, and a run of its chords cut as an arc about it would be a half circle.
     const auto* arc = dynamic_cast<const vdArcSpan*>(span);
+    if (arc && !HasCircle(*arc, m_tolerance))
+        arc = nullptr;
     gePoint2 centre;
     if (arc)
         arc->GetSweepAngle(nullptr, &centre);

@@ -1,5 +1,6 @@
 #include "post/mcConfigPostProcessor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <ostream>
@@ -252,6 +253,14 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
 {
     if (!section) return true;
     m_buffer.clear();
+    if (m_byteWidths.empty()) {
+        // An encoding iconv does not know leaves the bytes as they are (one each).
+        m_byteWidths.assign(256, 1);
+        std::string recoded;
+        for (int c = 1; c < 256; ++c)
+            if (utRecodeCp1252(std::string(1, static_cast<char>(c)), m_encoding, recoded) && !recoded.empty())
+                m_byteWidths[static_cast<size_t>(c)] = static_cast<uint8_t>(std::min<size_t>(recoded.size(), 255));
+    }
     bool ok = true;
     std::string abort;
     for (size_t i = 0; i < section->GetLineCount() && ok; ++i) {
@@ -262,7 +271,7 @@ bool mcConfigPostProcessor::WriteSection(mcPP_Paragraph* section)
         }
         const int count = line->GetLineCount();
         for (int index = 0; index < count; ++index) {
-            line->AppendWithin(m_buffer, false, index, kMostLineChars);
+            line->AppendWithin(m_buffer, false, index, kMostLineBytes, m_byteWidths.data());
             ++m_linesWritten;
             mcPP_MasterNumericVariable* n = m_numeric[nLineNumber];
             const double next = n->GetValue() + m_lineNumberIncrement;

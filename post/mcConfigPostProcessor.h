@@ -4,6 +4,7 @@
 // The object reads its file once, in the constructor; when the read fails it has shown one
 // message and is marked invalid. A valid one is used for one output run after another.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -23,10 +24,11 @@ class utTokenFile;
 class mcConfigPostProcessor : public mcToolpathOutput {
     DECLARE_DYNAMIC(mcConfigPostProcessor)
 public:
-    // The longest line a written section holds before its line end: a controller refuses a longer
-    // one (LinuxCNC reads lines of up to 254 characters). A longer line is held to it by cutting
-    // the names and notes printed into it; the toolpath keeps its whole name.
-    static constexpr size_t kMostLineChars = 254;
+    // The most bytes a written line holds, as the file gets them in its encoding, before its
+    // closing line feed (a carriage return counts): LinuxCNC refuses a longer one ("Command too
+    // long"). A longer line is held to it by cutting the names and notes printed into it at whole
+    // characters; the toolpath keeps its whole name.
+    static constexpr size_t kMostLineBytes = 252;
     // The numeric variables, in the order they are built.
     enum NumericVariable {
         nSpindleSpeed, nPlungeRate, nFeedRate, nCutRate, nLineNumber, nX, nY, nZ, nXHome, nYHome,
@@ -137,6 +139,21 @@ public:
     bool IsSpindleRangeOn() const { return m_spindleRangeOn; }
 
 private:
+    // An arc move's values in output units, as its variables take them.
+    struct ArcValues {
+        double startX, startY, midX, midY, midXInc, midYInc, centreX, centreY, centreIInc, centreJInc, radius,
+            angle;
+    };
+    // Holds an arc to what a controller reads back from the printed numbers: from the printed
+    // position (fromX, fromY) to the printed end, about the centre its sections print, the two
+    // radii agree within the post's resolution. A centre that misses by more is moved onto the
+    // printed ends' perpendicular bisector (and onto the printed grid); false when the arc is to
+    // be written as a line: its ends print as one point (a whole circle to a controller), its
+    // radius prints as nothing, or no printed centre fits.
+    bool SettleArc(ArcValues& arc, double fromX, double fromY, double toX, double toY, bool clockwise);
+    // How far the radii from the printed ends to the printed centre differ, for every centre form
+    // the arc sections print; endless when a radius prints as less than two steps.
+    double ArcMisfit(const ArcValues& arc, double sx, double sy, double ex, double ey, double resolution);
     void BuildVariables();
     bool ReadStatement(utTokenFile& reader, std::vector<std::string>& tokens);
     void ShowReaderMessage(std::string_view heading, std::string_view message, const utTokenFile* reader);
@@ -189,6 +206,8 @@ private:
     std::ostream* m_stream = nullptr;  // written into instead of files
     bool m_streamOpen = false;  // a file's bytes are going into the stream
     std::string m_recoded;  // the section's lines in the file's encoding
+    // The bytes each 8-bit character becomes in the file's encoding, made at the first line.
+    std::vector<uint8_t> m_byteWidths;
     std::vector<std::unique_ptr<utReplaceFile>> m_finishedFiles;  // split off earlier in the run
     bool m_holdFiles = false;
     int m_outputError = 0;
@@ -204,6 +223,8 @@ private:
     double m_wrapZOffset = 0.0;
     double m_lastX = 0.0, m_lastY = 0.0, m_lastZ = 0.0;  // job units
     std::string m_buffer;
+    // Which centre forms the arc sections print, found at the first arc: -1 not yet looked.
+    int m_arcForms = -1;
 };
 
 // The one process-wide list into which every output publishes its "pp*" entries.

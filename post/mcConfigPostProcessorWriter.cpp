@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
+#include <limits>
 #include <locale.h>
 
 #include "post/mcConfigPostProcessor.h"
@@ -279,29 +281,52 @@ bool mcConfigPostProcessor::BeginToolpath(mcToolpathInfo* header)
     return result;
 }
 
-bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
+bool mcConfigPostProcessor::OutputMove(const mcOutputMove& given, bool first)
 {
     const double x0 = m_lastX, y0 = m_lastY, z0 = m_lastZ;
-    m_numeric[nX]->SetValue(Wrapped(ToOutputUnits(move.x), 1));
-    m_numeric[nY]->SetValue(Wrapped(ToOutputUnits(move.y), 2));
-    m_numeric[nZ]->SetValue(WithZOffset(ToOutputUnits(move.z)));
-    m_numeric[nA]->SetValue(move.a);
+    const double fromX = m_numeric[nX]->GetValue(), fromY = m_numeric[nY]->GetValue();
+    const double toX = Wrapped(ToOutputUnits(given.x), 1), toY = Wrapped(ToOutputUnits(given.y), 2);
+    m_numeric[nX]->SetValue(toX);
+    m_numeric[nY]->SetValue(toY);
+    m_numeric[nZ]->SetValue(WithZOffset(ToOutputUnits(given.z)));
+    m_numeric[nA]->SetValue(given.a);
     if (first)
         for (NumericVariable v : {nX, nY, nZ, nA}) m_numeric[v]->MarkChanged();
-    if (move.kind == mcMoveCwArc || move.kind == mcMoveCcwArc) {
-        m_numeric[nArcStartX]->SetValue(ToOutputUnits(move.arcStartX));
-        m_numeric[nArcStartY]->SetValue(ToOutputUnits(move.arcStartY));
-        m_numeric[nArcMidX]->SetValue(ToOutputUnits(move.arcMidX));
-        m_numeric[nArcMidY]->SetValue(ToOutputUnits(move.arcMidY));
-        m_numeric[nArcMidXInc]->SetValue(ToOutputUnits(move.arcMidX - move.arcStartX));
-        m_numeric[nArcMidYInc]->SetValue(ToOutputUnits(move.arcMidY - move.arcStartY));
-        m_numeric[nArcCentreIAbs]->SetValue(ToOutputUnits(move.arcCentreX));
-        m_numeric[nArcCentreJAbs]->SetValue(ToOutputUnits(move.arcCentreY));
-        m_numeric[nArcCentreIInc]->SetValue(ToOutputUnits(move.arcCentreX - move.arcStartX));
-        m_numeric[nArcCentreJInc]->SetValue(ToOutputUnits(move.arcCentreY - move.arcStartY));
-        m_numeric[nArcRadius]->SetValue(std::fabs(ToOutputUnits(move.radius)));
-        m_numeric[nArcAngle]->SetValue(std::fabs(move.angle));
+    const mcOutputMove* settled = &given;
+    mcOutputMove line;
+    if (given.kind == mcMoveCwArc || given.kind == mcMoveCcwArc) {
+        ArcValues arc{ToOutputUnits(given.arcStartX),
+                      ToOutputUnits(given.arcStartY),
+                      ToOutputUnits(given.arcMidX),
+                      ToOutputUnits(given.arcMidY),
+                      ToOutputUnits(given.arcMidX - given.arcStartX),
+                      ToOutputUnits(given.arcMidY - given.arcStartY),
+                      ToOutputUnits(given.arcCentreX),
+                      ToOutputUnits(given.arcCentreY),
+                      ToOutputUnits(given.arcCentreX - given.arcStartX),
+                      ToOutputUnits(given.arcCentreY - given.arcStartY),
+                      std::fabs(ToOutputUnits(given.radius)),
+                      std::fabs(given.angle)};
+        if (SettleArc(arc, fromX, fromY, toX, toY, given.kind == mcMoveCwArc)) {
+            m_numeric[nArcStartX]->SetValue(arc.startX);
+            m_numeric[nArcStartY]->SetValue(arc.startY);
+            m_numeric[nArcMidX]->SetValue(arc.midX);
+            m_numeric[nArcMidY]->SetValue(arc.midY);
+            m_numeric[nArcMidXInc]->SetValue(arc.midXInc);
+            m_numeric[nArcMidYInc]->SetValue(arc.midYInc);
+            m_numeric[nArcCentreIAbs]->SetValue(arc.centreX);
+            m_numeric[nArcCentreJAbs]->SetValue(arc.centreY);
+            m_numeric[nArcCentreIInc]->SetValue(arc.centreIInc);
+            m_numeric[nArcCentreJInc]->SetValue(arc.centreJInc);
+            m_numeric[nArcRadius]->SetValue(arc.radius);
+            m_numeric[nArcAngle]->SetValue(arc.angle);
+        } else {
+            line = given;
+            line.kind = mcMoveFeed;
+            settled = &line;
+        }
     }
+    const mcOutputMove& move = *settled;
     if (m_tapeMaxLines > 0) {
         const bool rapidSplit = move.kind == mcMoveRapid && m_linesWritten > m_tapeMaxLines - m_tapeTolerance;
         const bool fullSplit = m_linesWritten >= m_tapeMaxLines && move.kind != mcMoveRetract;
@@ -353,6 +378,129 @@ bool mcConfigPostProcessor::OutputMove(const mcOutputMove& move, bool first)
     m_lastY = move.y;
     m_lastZ = move.z;
     return result;
+}
+
+double mcConfigPostProcessor::ArcMisfit(const ArcValues& arc, double sx, double sy, double ex, double ey,
+                                        double resolution)
+{
+    constexpr double kEndless = std::numeric_limits<double>::infinity();
+    double misfit = 0.0;
+    auto about = [&](double cx, double cy) {
+        const double r1 = std::hypot(sx - cx, sy - cy), r2 = std::hypot(ex - cx, ey - cy);
+        misfit = std::min(r1, r2) < 2.0 * resolution ? kEndless : std::max(misfit, std::fabs(r1 - r2));
+    };
+    if (m_arcForms & 1)
+        about(sx + m_numeric[nArcCentreIInc]->Printed(arc.centreIInc),
+              sy + m_numeric[nArcCentreJInc]->Printed(arc.centreJInc));
+    if (m_arcForms & 2)
+        about(m_numeric[nArcCentreIAbs]->Printed(arc.centreX), m_numeric[nArcCentreJAbs]->Printed(arc.centreY));
+    if (m_arcForms & 4) {
+        // A controller makes the centre of a radius and the ends: the chord must fit the circle.
+        const double r = m_numeric[nArcRadius]->Printed(arc.radius);
+        if (r < 2.0 * resolution || std::hypot(ex - sx, ey - sy) / 2.0 > r + resolution)
+            misfit = kEndless;
+    }
+    return misfit;
+}
+
+bool mcConfigPostProcessor::SettleArc(ArcValues& arc, double fromX, double fromY, double toX, double toY,
+                                      bool clockwise)
+{
+    if (m_arcForms < 0) {
+        // The forms of the centre the arc sections print: 1 I and J from the start, 2 I and J
+        // absolute, 4 the radius.
+        m_arcForms = 0;
+        for (Section section : {secFirstCwArc, secCwArc, secFirstCcwArc, secCcwArc}) {
+            const mcPP_Paragraph* paragraph = m_sections[section].get();
+            for (size_t i = 0; paragraph && i < paragraph->GetLineCount(); ++i) {
+                const mcPP_Line* line = paragraph->GetLine(i);
+                for (size_t e = 0; e < line->GetElementCount(); ++e) {
+                    const auto* use = dynamic_cast<const mcPP_InstanceVariable*>(line->GetElement(e));
+                    const mcPP_MasterVariable* master = use ? use->GetMaster() : nullptr;
+                    if (master == m_numeric[nArcCentreIInc] || master == m_numeric[nArcCentreJInc])
+                        m_arcForms |= 1;
+                    else if (master == m_numeric[nArcCentreIAbs] || master == m_numeric[nArcCentreJAbs])
+                        m_arcForms |= 2;
+                    else if (master == m_numeric[nArcRadius])
+                        m_arcForms |= 4;
+                }
+            }
+        }
+    }
+    const NumericVariable used[] = {nX, nY, nArcCentreIInc, nArcCentreJInc, nArcCentreIAbs, nArcCentreJAbs, nArcRadius};
+    const int usedForm[] = {0, 0, 1, 1, 2, 2, 4};
+    double resolution = 0.0;
+    for (size_t i = 0; i < std::size(used); ++i)
+        if (usedForm[i] == 0 || (m_arcForms & usedForm[i]))
+            resolution = std::max(resolution, m_numeric[used[i]]->Resolution());
+    const mcPP_MasterNumericVariable& x = *m_numeric[nX];
+    const mcPP_MasterNumericVariable& y = *m_numeric[nY];
+    const double sx = x.Printed(fromX), sy = y.Printed(fromY), ex = x.Printed(toX), ey = y.Printed(toY);
+    const double chord = std::hypot(ex - sx, ey - sy);
+    // Ends printed as one point make a whole circle; a radius of less than two steps is no arc a
+    // controller takes.
+    if (chord < resolution / 2.0 || !(arc.radius >= 2.0 * resolution))
+        return false;
+    if (ArcMisfit(arc, sx, sy, ex, ey, resolution) <= resolution)
+        return true;
+
+    // The centre on the printed ends' bisector, on the side of the arc's own centre, at its radius
+    // (or at half the chord when the printed ends lie farther apart than the diameter).
+    const double h = chord / 2.0, radius = std::max(arc.radius, h);
+    const double away = std::sqrt(std::max(0.0, radius * radius - h * h));
+    const double ux = (ex - sx) / chord, uy = (ey - sy) / chord;
+    const double side = (ex - sx) * (arc.centreY - sy) - (ey - sy) * (arc.centreX - sx);
+    const bool longWay = arc.angle > 180.0;
+    const bool left = std::fabs(side) > resolution * chord ? side > 0.0 : clockwise == longWay;
+    const double cx = (sx + ex) / 2.0 - uy * away * (left ? 1.0 : -1.0);
+    const double cy = (sy + ey) / 2.0 + ux * away * (left ? 1.0 : -1.0);
+
+    // The printed numbers nearest that centre, and those around them, for the best fit.
+    const bool relative = (m_arcForms & 1) || !(m_arcForms & 2);
+    const mcPP_MasterNumericVariable& ci = *m_numeric[relative ? nArcCentreIInc : nArcCentreIAbs];
+    const mcPP_MasterNumericVariable& cj = *m_numeric[relative ? nArcCentreJInc : nArcCentreJAbs];
+    const double baseI = ci.Printed(relative ? cx - sx : cx), baseJ = cj.Printed(relative ? cy - sy : cy);
+    ArcValues best = arc;
+    double bestMisfit = std::numeric_limits<double>::infinity(), bestDistance = 0.0;
+    for (int di = -2; di <= 2; ++di) {
+        for (int dj = -2; dj <= 2; ++dj) {
+            ArcValues trial = arc;
+            const double i = baseI + di * ci.Resolution(), j = baseJ + dj * cj.Resolution();
+            trial.centreX = relative ? sx + i : i;
+            trial.centreY = relative ? sy + j : j;
+            trial.centreIInc = trial.centreX - sx;
+            trial.centreJInc = trial.centreY - sy;
+            trial.radius = std::hypot(trial.centreIInc, trial.centreJInc);
+            const double misfit = ArcMisfit(trial, sx, sy, ex, ey, resolution);
+            const double distance = std::hypot(trial.centreX - cx, trial.centreY - cy);
+            if (misfit < bestMisfit || (misfit == bestMisfit && distance < bestDistance)) {
+                best = trial;
+                bestMisfit = misfit;
+                bestDistance = distance;
+            }
+        }
+    }
+    if (!(bestMisfit <= resolution))
+        return false;
+    // The middle point and the sweep of the arc about the centre it now has.
+    const double mx = (sx + ex) / 2.0 - best.centreX, my = (sy + ey) / 2.0 - best.centreY;
+    const double towards = std::hypot(mx, my);
+    double nx = towards > 0.0 ? mx / towards : (clockwise ? -uy : uy);
+    double ny = towards > 0.0 ? my / towards : (clockwise ? ux : -ux);
+    if (longWay) {
+        nx = -nx;
+        ny = -ny;
+    }
+    best.startX = sx;
+    best.startY = sy;
+    best.midX = best.centreX + nx * best.radius;
+    best.midY = best.centreY + ny * best.radius;
+    best.midXInc = best.midX - sx;
+    best.midYInc = best.midY - sy;
+    const double halfSweep = std::asin(std::min(1.0, h / best.radius)) * 180.0 / std::numbers::pi;
+    best.angle = longWay ? 360.0 - 2.0 * halfSweep : 2.0 * halfSweep;
+    arc = best;
+    return true;
 }
 
 void mcConfigPostProcessor::NoteLastPosition()

@@ -49,46 +49,53 @@ size_t mcPP_Line::Append(std::string& out, bool force, int line)
     return out.size() - before;
 }
 
-size_t mcPP_Line::AppendWithin(std::string& out, bool force, int line, size_t most)
+size_t mcPP_Line::AppendWithin(std::string& out, bool force, int line, size_t most, const uint8_t* widths)
 {
     struct Piece {
         std::string_view text;
         bool free;
+        size_t bytes;
+    };
+    const auto bytesOf = [widths](std::string_view text) {
+        if (!widths) return text.size();
+        size_t n = 0;
+        for (const char c : text) n += widths[static_cast<unsigned char>(c)];
+        return n;
     };
     std::vector<Piece> pieces;
-    size_t length = 0;
+    std::string whole;
     for (const auto& e : m_elements) {
         bool changed = false;
         const std::string_view text = e->GetText(changed, line);
         if (changed || force || e->IsAlwaysOutput()) {
-            pieces.push_back({text, e->IsFreeText()});
-            length += text.size();
+            pieces.push_back({text, e->IsFreeText(), bytesOf(text)});
+            whole.append(text);
         }
     }
-    std::string whole;
-    whole.reserve(length);
+    // What a controller counts: every byte as written but the closing line feed.
+    size_t measure = bytesOf(whole);
+    if (!whole.empty() && whole.back() == '\n') measure -= bytesOf("\n");
+    if (measure <= most) {
+        out.append(whole);
+        return whole.size();
+    }
+    // One character at a time off the end of the longest free text: in the program's 8-bit text
+    // a character is one byte, so the written text is never cut inside a character.
+    while (measure > most) {
+        const auto longest = std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+            return a.free != b.free ? !a.free : a.bytes < b.bytes;
+        });
+        if (longest == pieces.end() || !longest->free || longest->text.empty())
+            break;
+        const size_t width = bytesOf(longest->text.substr(longest->text.size() - 1));
+        longest->text.remove_suffix(1);
+        longest->bytes -= width;
+        measure -= std::min(measure, width);
+    }
+    const size_t before = out.size();
     for (const Piece& piece : pieces)
-        whole.append(piece.text);
-    const size_t kept = whole.find_last_not_of("\r\n");
-    const size_t ending = length - (kept == std::string::npos ? 0 : kept + 1);
-    if (length - ending > most) {
-        size_t excess = length - ending - most;
-        while (excess > 0) {
-            const auto longest = std::max_element(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-                return a.free != b.free ? !a.free : a.text.size() < b.text.size();
-            });
-            if (longest == pieces.end() || !longest->free || longest->text.empty())
-                break;
-            const size_t cut = std::min(excess, longest->text.size());
-            longest->text.remove_suffix(cut);
-            excess -= cut;
-        }
-        whole.clear();
-        for (const Piece& piece : pieces)
-            whole.append(piece.text);
-    }
-    out.append(whole);
-    return whole.size();
+        out.append(piece.text);
+    return out.size() - before;
 }
 
 size_t mcPP_Line::Write(FILE* file, bool force, int line)

@@ -1,6 +1,7 @@
 // One template line of a post-processor section: its elements in order. A line that holds a
 // multi-line variable prints once for each of the variable's lines.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -24,10 +25,11 @@ public:
 
     // Appends what the line prints for one line index; answers the number of bytes appended.
     size_t Append(std::string& out, bool force, int line);
-    // The same, with the line held to most characters before its line end (its closing CR and LF)
-    // by cutting its free texts (names, notes), the longest first: a controller refuses a longer
-    // line. A line whose other parts alone are longer keeps them whole.
-    size_t AppendWithin(std::string& out, bool force, int line, size_t most);
+    // The same, with the line held to most bytes as the file gets them (widths: the bytes each
+    // 8-bit character becomes in the file's encoding, none: one each), its closing line feed not
+    // counted, by cutting its free texts (names, notes), the longest first, at whole characters:
+    // a controller refuses a longer line. A line whose other parts alone are longer keeps them.
+    size_t AppendWithin(std::string& out, bool force, int line, size_t most, const uint8_t* widths = nullptr);
     // Writes it to a file as it stands; answers the number of bytes written.
     size_t Write(FILE* file, bool force, int line);
     // Renders it into buffer (terminated, stopping when full); answers the characters placed.

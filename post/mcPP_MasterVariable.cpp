@@ -154,6 +154,11 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
             }
         }
     }
+    int precision = 6;  // printf's when the conversion names none
+    if (const size_t point = number.find_first_of(".,"); point != std::string_view::npos) {
+        precision = 0;
+        for (char c : number.substr(point + 1)) precision = precision * 10 + (c - '0');
+    }
     for (char c : number) {
         if (c == ',' && !comma) {
             comma = true;
@@ -168,6 +173,7 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
     m_prefix = inner.substr(prefixStart, prefixEnd - prefixStart);
     m_numberFormat = std::move(conversion);
     m_plainPrecision = plainPrecision;
+    m_precision = precision;
     m_decimalComma = comma;
     m_scale = scaleValue;
     m_textStale = !m_text.empty();
@@ -175,13 +181,9 @@ const char* mcPP_MasterNumericVariable::ParseFormat(std::string_view format)
     return nullptr;
 }
 
-void mcPP_MasterNumericVariable::Format()
+std::string_view mcPP_MasterNumericVariable::PrintNumber(double x, char (&number)[kTextSize]) const
 {
-    m_textStale = false;
-    m_textShowsValue = true;
-    double x = m_value * m_scale;
     if (x > 1e30 || x < -1e30) x = 0.0;
-    char number[kTextSize];
     int n = -1;
     if (m_plainPrecision >= 0 && std::isfinite(x)) {
         // The common form ("1.3"): printed without printf, the same text at a fraction of the
@@ -209,6 +211,15 @@ void mcPP_MasterNumericVariable::Format()
     if (printed.size() >= 3 && printed.substr(0, 3) == "-0." &&
         printed.find_first_not_of('0', 3) == std::string_view::npos)
         printed.remove_prefix(1);
+    return printed;
+}
+
+void mcPP_MasterNumericVariable::Format()
+{
+    m_textStale = false;
+    m_textShowsValue = true;
+    char number[kTextSize];
+    const std::string_view printed = PrintNumber(m_value * m_scale, number);
     m_text.assign(m_prefix, 0, kTextSize - 1);
     const size_t room = kTextSize - 1 - m_text.size();
     const size_t start = m_text.size();
@@ -216,6 +227,22 @@ void mcPP_MasterNumericVariable::Format()
     if (m_decimalComma)
         for (size_t i = start; i < m_text.size(); ++i)
             if (m_text[i] == '.') m_text[i] = ',';
+}
+
+double mcPP_MasterNumericVariable::Printed(double value) const
+{
+    char number[kTextSize];
+    std::string_view printed = PrintNumber(value * m_scale, number);
+    while (!printed.empty() && (printed.front() == ' ' || printed.front() == '+')) printed.remove_prefix(1);
+    double read = 0.0;
+    if (std::from_chars(printed.data(), printed.data() + printed.size(), read).ec != std::errc())
+        return value;  // nothing a reader takes for a number: leave the value as it is
+    return read / m_scale;
+}
+
+double mcPP_MasterNumericVariable::Resolution() const
+{
+    return std::pow(10.0, -m_precision) / std::fabs(m_scale);
 }
 
 void mcPP_MasterNumericVariable::MarkChanged()

@@ -55,6 +55,10 @@ public:
     }
     // Formats when changed, without clearing the flag.
     const std::string& GetFormattedText(bool& changed);
+    // The value a reader of the printed number gets back for value (the number as printed,
+    // divided by the scale), and the step between two printed numbers in the value's units.
+    double Printed(double value) const;
+    double Resolution() const;
     void SetPrefix(std::string_view prefix)
     {
         m_prefix = prefix;
@@ -72,6 +76,8 @@ public:
 
 private:
     void Format();
+    // The number of x as the format prints it (no prefix; a decimal point, never a comma).
+    std::string_view PrintNumber(double x, char (&number)[kTextSize]) const;
 
     double m_value = kUnsetValue;
     std::string m_text;
@@ -85,6 +91,7 @@ private:
     // The precision when the conversion has no flags and a width of at most 1 (it never pads),
     // so the number is printed without printf; -1 otherwise.
     int m_plainPrecision = -1;
+    int m_precision = 6;  // the digits after the point
     bool m_decimalComma = false;
     double m_scale = 1.0;
 };

@@ -68,6 +68,7 @@ public:
     int GetLineCount() const override;
     bool IsMultiLine() const override;
     bool IsFreeText() const override;
+    mcPP_MasterVariable* GetMaster() const { return m_master; }
 
 private:
     mcPP_MasterVariable* m_master;

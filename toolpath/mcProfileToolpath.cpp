@@ -135,11 +135,16 @@ struct mcProfileToolpath::Build {
         const bool ccw = first->IsSourceArcCounterClockwise();
         auto next = it;
         const vdTabLineSpan* last = nullptr;
+        double turned = 0.0;  // the run stays within a half circle: one arc move holds no more
         for (; next != end; ++next) {
             const auto* chord = dynamic_cast<const vdTabLineSpan*>(*next);
             if (!chord || !chord->HasSourceArc() || chord->GetSourceArcCentre().x != centre.x ||
                 chord->GetSourceArcCentre().y != centre.y || chord->IsSourceArcCounterClockwise() != ccw ||
                 TabZ(chord->GetStart().z) != z || TabZ(chord->GetEnd().z) != z)
+                break;
+            const gePoint2 from = chord->GetStart().XY() - centre, to = chord->GetEnd().XY() - centre;
+            turned += std::fabs(std::atan2(from.Cross(to), from.Dot(to)));
+            if (turned > 3.14159)
                 break;
             last = chord;
         }
@@ -147,6 +152,11 @@ struct mcProfileToolpath::Build {
             return it;
         const gePoint3 a(s.x, s.y, 0.0), b(last->GetEnd().x, last->GetEnd().y, 0.0);
         if (a.IsNear(b, pointTol))
+            return it;
+        // Both ends on one circle about the centre, or no arc: a centre in the middle of the chord
+        // would make a half circle of it.
+        const double ra = (a.XY() - centre).Length(), rb = (b.XY() - centre).Length();
+        if (!(ra > pointTol) || std::fabs(ra - rb) > pointTol)
             return it;
         const vdArcSpan arc(a, b, centre, ccw);
         const mcMovePoint to{static_cast<float>(b.x), static_cast<float>(b.y), z, 0.0f};

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <numbers>
 
 #include "geometry/vdArcSpan.h"
 #include "geometry/vdContour.h"
@@ -201,6 +203,115 @@ TEST(vdContourTabs, AllTabsOrNothingToShape)
     allTabs->AddSpan(new vdTabLineSpan(gePoint3(0, 0, 0), gePoint3(1, 0, 0), 1.0));
     EXPECT_TRUE(allTabs->ShapeTabs(true));
     EXPECT_EQ(allTabs->GetSpan(0)->GetEnd().z, 0.0);
+}
+
+namespace {
+// The circle the offset of a round hole makes (radius 11.84, far from the origin as a job's
+// coordinates are), as two half circles counter-clockwise from its right-hand point.
+constexpr double kRadius = 11.84;
+const gePoint2 kCentre{417.6, 255.7};
+
+gePoint2 OnCircle(double angle, double radius = kRadius)
+{
+    return kCentre + gePoint2(std::cos(angle), std::sin(angle)) * radius;
+}
+
+ContourPtr Circle(double radius)
+{
+    auto c = std::make_unique<vdContour>(1, 0.001);
+    EXPECT_TRUE(c->AddArc(OnCircle(0, radius), OnCircle(std::numbers::pi, radius), 1.0));
+    EXPECT_TRUE(c->AddArc(OnCircle(std::numbers::pi, radius), OnCircle(0, radius), 1.0));
+    return c;
+}
+
+// Every arc of the contour lies on the circle it was cut from, its centre at its radius from both
+// its ends; every tab chord cut from an arc remembers that circle's centre; no arc is shorter than
+// the tolerance.
+void ExpectEveryArcOnTheCircle(const vdContour& c, double radius)
+{
+    for (const vdSpan* span : c.GetSpans()) {
+        if (const auto* arc = dynamic_cast<const vdArcSpan*>(span)) {
+            gePoint3 centre;
+            const double r = arc->GetCentre(centre);
+            EXPECT_NEAR(r, radius, 2e-5) << "bulge " << arc->GetBulge();
+            EXPECT_NEAR((arc->GetStart().XY() - centre.XY()).Length(), r, 2e-5);
+            EXPECT_NEAR((arc->GetEnd().XY() - centre.XY()).Length(), r, 2e-5);
+            EXPECT_GE((arc->GetEnd().XY() - arc->GetStart().XY()).Length(), 0.001);
+        } else if (const auto* tab = dynamic_cast<const vdTabLineSpan*>(span); tab && tab->HasSourceArc()) {
+            EXPECT_NEAR((tab->GetSourceArcCentre() - kCentre).Length(), 0.0, 2e-5);
+        }
+    }
+}
+}  // namespace
+
+// A piece cut from an arc keeps the arc's circle however short it is: three points too close to
+// tell a circle once made a straight "arc" whose centre was the middle of its own chord.
+TEST(vdContourTabs, APieceCutFromAnArcKeepsItsCircle)
+{
+    const vdArcSpan arc(gePoint3(OnCircle(0), 0), gePoint3(OnCircle(std::numbers::pi), 0), 1.0);
+    for (const double t : {1e-8, 1e-6, 1e-5, 1e-4, 0.3, 0.5, 1 - 1e-5}) {
+        SCOPED_TRACE(t);
+        vdSpan *first = nullptr, *second = nullptr;
+        ASSERT_TRUE(arc.SplitAt(t, first, second));
+        const std::unique_ptr<vdSpan> a(first), b(second);
+        for (const vdSpan* piece : {first, second}) {
+            const auto* part = dynamic_cast<const vdArcSpan*>(piece);
+            ASSERT_TRUE(part);
+            EXPECT_GT(part->GetBulge(), 0.0);
+            gePoint3 centre;
+            EXPECT_NEAR(part->GetCentre(centre), kRadius, 2e-5);
+            EXPECT_NEAR((centre.XY() - kCentre).Length(), 0.0, 2e-5);
+        }
+    }
+}
+
+// The parameter of the arc's point the distance from its start (the points run away from the
+// start as the parameter grows, up to a half circle).
+double ParameterAt(const vdSpan& arc, double distance)
+{
+    double low = 0, high = 1;
+    for (int i = 0; i < 100; ++i) {
+        const double t = (low + high) / 2;
+        ((arc.PointAt(t, 0) - arc.GetStart().XY()).Length() < distance ? low : high) = t;
+    }
+    return low;
+}
+
+// A tab whose ends fall a hair from an arc's ends, and many tabs round the circle: every arc
+// piece and every tab chord stays on the circle. A piece shorter than the tolerance joins the tab
+// (an end within a ten-thousandth of the arc) or becomes a line.
+TEST(vdContourTabs, EveryArcOfATabbedCircleHasItsCentreOnItsCircle)
+{
+    const struct {
+        double radius, gap;
+        bool lines;
+    } cases[] = {{kRadius, 0.0005, false}, {kRadius, 0.002, false}, {kRadius, 0.02, false},
+                 {1.0, 0.0005, true},      {1.0, 0.002, false}};
+    for (const auto& [radius, gap, lines] : cases) {
+        SCOPED_TRACE(testing::Message() << radius << " " << gap);
+        ContourPtr c = Circle(radius);
+        // A tab from just after the first half's start to its middle, and one from the second
+        // half's middle to just before its end.
+        vdSpan* first = c->GetSpan(0);
+        vdSpan* second = c->GetSpan(1);
+        const double t = ParameterAt(*first, gap);
+        ASSERT_TRUE(c->MakeTabOnSpan(first, t, 0.5, 3));
+        ASSERT_TRUE(c->MakeTabOnSpan(second, 0.5, 1 - t, 3));
+        ASSERT_TRUE(c->ShapeTabs(false));
+        ExpectEveryArcOnTheCircle(*c, radius);
+        int straight = 0;
+        for (const vdSpan* span : c->GetSpans())
+            straight += span->GetKind() == vdKindLine;
+        EXPECT_EQ(straight, lines ? 2 : 0);
+    }
+    for (const int count : {50, 75, 100}) {
+        SCOPED_TRACE(count);
+        ContourPtr c = Circle(kRadius);
+        for (int i = 0; i < count; ++i)
+            c->AddTabAt(OnCircle(2 * std::numbers::pi * (i + 0.5) / count), 0.7, 3, false, 0.01);
+        ASSERT_TRUE(c->ShapeTabs(true));
+        ExpectEveryArcOnTheCircle(*c, kRadius);
+    }
 }
 
 }  // namespace vdContourTabs_test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
+#include <sstream>
 
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utGermanLocale.h"
@@ -78,6 +80,79 @@ TEST_F(Writer, ArcsInInchOutputOfAMillimetreJob)
         Run("UNITS = INCHES\n", "begin CW_ARC_MOVE\n\"G2 X[X] Y[Y] I[I] J[J] R[Radius] A[Angle] F[F]\"\n",
             {Move(mcMoveRapid, 0, 0, 5), Arc(mcMoveCwArc, 0, 0, 25.4, 0, 25.4, 25.4, 5)});
     EXPECT_NE(out.find("G2 X1.000 Y1.000 I1.000 J0.000 R1.000 A90.000 F39\n"), std::string::npos) << out;
+}
+
+// An arc move from (sx, sy) to (x, y) about a centre given as it stands, whether or not its ends
+// lie on one circle about it.
+mcOutputMove ArcAbout(int kind, double sx, double sy, double cx, double cy, double x, double y, double radius)
+{
+    mcOutputMove m = Move(kind, x, y, -1);
+    m.arcStartX = sx, m.arcStartY = sy;
+    m.arcCentreX = cx, m.arcCentreY = cy;
+    m.arcMidX = (sx + x) / 2, m.arcMidY = (sy + y) / 2;
+    m.radius = radius;
+    m.angle = 1;
+    return m;
+}
+
+// An arc is written as a controller reads it back from the printed numbers: ends that print as
+// two points, a radius of at least two steps, and the radii from the printed ends to the printed
+// centre (start + I, J) agreeing within a step (LinuxCNC refuses "Zero-radius arc" and an arc
+// whose radii differ). An arc that cannot be printed so is written as a line; an ordinary arc
+// prints as it stands.
+TEST_F(Writer, EveryArcPrintsAsOneAControllerReadsBack)
+{
+    const double cx = 405.789, cy = 255.754, r = 11.84;
+    const double tiny = 0.002 / r;  // the angle of a chord of 0.002
+    const struct {
+        const char* what;
+        mcOutputMove start, arc;
+        int arcs;  // written as arcs
+    } cases[] = {
+        {"a straight arc with its centre in the middle of its chord",
+         Move(mcMoveFeed, 417.631, 255.753, -1),
+         ArcAbout(mcMoveCwArc, 417.631, 255.753, 417.630, 255.7535, 417.629, 255.754, 0), 0},
+        {"two thousandths of a circle of radius 11.84", Move(mcMoveFeed, cx + r, cy, -1),
+         ArcAbout(mcMoveCcwArc, cx + r, cy, cx, cy, cx + r * std::cos(tiny), cy + r * std::sin(tiny), r), 1},
+        {"ends that print as one point (a whole circle)", Move(mcMoveFeed, 10, 10, -0.5),
+         ArcAbout(mcMoveCwArc, 10, 10, 15, 10, 10.0002, 10.0001, 5), 0},
+        {"a radius that prints as nothing", Move(mcMoveFeed, 10, 10, -1),
+         ArcAbout(mcMoveCwArc, 10, 10, 10.0006, 10, 10.0012, 10, 0.0006), 0},
+        {"a centre four thousandths off its ends' bisector", Move(mcMoveFeed, 0, 0, -1),
+         ArcAbout(mcMoveCwArc, 0, 0, 10.004, 0, 10, 10, 10), 1},
+    };
+    const std::string sections = "begin CW_ARC_MOVE\n\"G2 [X] [Y] [I] [J]\"\nbegin CCW_ARC_MOVE\n\"G3 [X] [Y] [I] [J]\"\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string out = Run("", sections, {Move(mcMoveRapid, c.start.x, c.start.y, 5), c.start, c.arc});
+        std::istringstream lines(out);
+        double x = 0, y = 0;
+        int arcs = 0;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string code;
+            double nx = 0, ny = 0;
+            if (!(words >> code >> nx >> ny))
+                continue;
+            if (code == "G2" || code == "G3") {
+                ++arcs;
+                double i = 0, j = 0;
+                ASSERT_TRUE(words >> i >> j) << line;
+                const double r1 = std::hypot(i, j), r2 = std::hypot(nx - x - i, ny - y - j);
+                EXPECT_GE(std::min(r1, r2), 0.002) << line;
+                EXPECT_LE(std::fabs(r1 - r2), 0.001) << line;
+                EXPECT_GT(std::hypot(nx - x, ny - y), 0.0) << line;
+            }
+            x = nx, y = ny;
+        }
+        EXPECT_EQ(arcs, c.arcs) << out;
+        if (c.arcs == 0 && c.arc.x == 417.629) {
+            EXPECT_NE(out.find("\nF 417.629 255.754 -1.000\n"), std::string::npos) << out;
+        }
+    }
+    // An ordinary arc keeps the numbers it always printed.
+    const std::string out = Run("", sections, {Move(mcMoveRapid, 0, 0, 5), Arc(mcMoveCwArc, 0, 0, 10, 0, 10, 10, 5)});
+    EXPECT_NE(out.find("G2 10.000 10.000 10.000 0.000\n"), std::string::npos) << out;
 }
 
 TEST_F(Writer, WrappedXBecomesTheAngleAndZTheDistanceFromTheAxis)

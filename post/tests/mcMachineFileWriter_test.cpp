@@ -51,31 +51,44 @@ TEST_F(SaverTest, NothingIsWrittenWithoutToolpathsOrThroughAPostThatDoesNotRead)
     EXPECT_FALSE(fs::exists(out() / "none.tap"));
 }
 
-// A toolpath name too long for a controller's line (LinuxCNC refuses a line of 255 characters and
-// more) is cut in the comment it is printed into, the comment still closed; the toolpath keeps its
-// name, and no line of the file is longer.
-TEST_F(SaverTest, ANameTooLongForALineIsCutInItsCommentAndKeptWhole)
+// A toolpath name too long for a controller's line (LinuxCNC refuses one of more than 252 bytes
+// before its line feed) is cut in the comment it is printed into, the comment still closed,
+// measured in the bytes the file gets: a letter beyond ASCII is two or three bytes of UTF-8, and
+// the cut falls between letters. The toolpath keeps its name, and LinuxCNC reads the file.
+TEST_F(SaverTest, ANameTooLongForALineIsCutInItsCommentAtAWholeLetterAndKeptWhole)
 {
     UsePosts({{"mm.pp", ReadFile(ShippedFolder() / "GCode_RS274_Arcs_mm.pp")}}, L"G-code RS274-NGC arcs (mm) (*.ngc)");
-    const std::wstring name(250, L'N');
-    mcToolpath* toolpath = Add(name, 1, 10);
-    mcMachineFileWriter::Request request;
-    request.toolpaths = {toolpath};
-    request.path = (out() / "long.ngc").wstring();
-    std::ostringstream stream;
-    request.stream = &stream;
-    ASSERT_EQ(mcMachineFileWriter(mcGetPostList()[0]).Write(request), mcMachineFileWriter::Result::Written);
-    std::istringstream lines(stream.str());
-    bool named = false;
-    for (std::string line; std::getline(lines, line);) {
-        EXPECT_LE(line.size(), 254u) << line;
-        if (line.starts_with("(Toolpath N")) {
-            named = true;
-            EXPECT_EQ(line, "(Toolpath " + std::string(254 - 11, 'N') + ")");
+    const struct {
+        std::wstring name;
+        std::string letter;  // as UTF-8
+    } cases[] = {{std::wstring(250, L'N'), "N"}, {std::wstring(200, L'\u00fc'), "\u00fc"}, {std::wstring(300, L'\u20ac'), "\u20ac"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letter);
+        mcToolpath* toolpath = Add(c.name, 1, 10);
+        mcMachineFileWriter::Request request;
+        request.toolpaths = {toolpath};
+        request.path = (out() / "long.ngc").wstring();
+        ASSERT_EQ(mcMachineFileWriter(mcGetPostList()[0]).Write(request), mcMachineFileWriter::Result::Written);
+        const std::string bytes = ReadFile(out() / "long.ngc");
+        std::istringstream lines(bytes);
+        bool named = false;
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_LE(line.size(), 252u) << line;
+            if (line.starts_with("(Toolpath " + c.letter)) {
+                named = true;
+                // As many whole letters as fit beside "(Toolpath " and ")".
+                std::string letters;
+                while (10 + letters.size() + c.letter.size() + 1 <= 252) letters += c.letter;
+                EXPECT_EQ(line, "(Toolpath " + letters + ")");
+            }
+        }
+        EXPECT_TRUE(named) << bytes;
+        EXPECT_EQ(toolpath->GetName(), c.name);
+        if (access(kRs274, X_OK) == 0) {
+            const fs::path log = out() / "rs274.log";
+            EXPECT_EQ(Rs274(out() / "long.ngc", log), 0) << ReadFile(log).substr(0, 1500);
         }
     }
-    EXPECT_TRUE(named) << stream.str();
-    EXPECT_EQ(toolpath->GetName(), name);
 }
 }  // namespace
 
