@@ -99,6 +99,8 @@ public:
     // true: a change no undo step records was made. false: the job is as its file holds it (saved,
     // opened, or a change taken back by a way other than Undo).
     void SetModifiedFlag(bool modified = true);
+    // The guides are kept in the job's file without an undo step: a change marks the job.
+    void GuidesChanged() override { SetModifiedFlag(true); }
     // Set for every new document; cleared when the setup of a new job is cancelled. The window
     // layout is saved and restored only while it is set.
     bool HasSetUpFlag() const { return m_setUp; }
