@@ -333,11 +333,18 @@ void BramlexCadDoc::OnDeselectAll()
 // ---------------------------------------------------------------------------------------------
 // Undo
 
+void BramlexCadDoc::SetModifiedFlag(bool modified)
+{
+    m_changedWithoutUndo = modified;
+    if (!modified)
+        m_undo.MarkSaved();
+}
+
+// The step itself moves the job off its saved step; Undo moves it back.
 bool BramlexCadDoc::AddUndoState(std::unique_ptr<umUndoRedoState> state)
 {
     if (!state)
         return false;
-    SetModifiedFlag(true);
     return m_undo.Push(std::move(state));
 }
 

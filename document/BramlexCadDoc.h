@@ -92,8 +92,15 @@ public:
     bool SaveModified();
     bool CanCloseFrame();
     void OnFileClose();
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // Whether the job differs from the file it was last saved to or opened from. A change kept as
+    // an undo step counts while the undo list stands away from the saved step (undoing back to it
+    // makes the job unchanged again); a change no step records counts until the next save.
+    bool IsModified() const { return m_changedWithoutUndo || !m_undo.IsAtSavedStep(); }
+    // true: a change no undo step records was made. false: the job is as its file holds it (saved,
+    // opened, or a change taken back by a way other than Undo).
+    void SetModifiedFlag(bool modified = true);
+    // The guides are kept in the job's file without an undo step: a change marks the job.
+    void GuidesChanged() override { SetModifiedFlag(true); }
     // Set for every new document; cleared when the setup of a new job is cancelled. The window
     // layout is saved and restored only while it is set.
     bool HasSetUpFlag() const { return m_setUp; }
@@ -637,7 +644,7 @@ private:
     vcModelManagerLink* m_managerLink = nullptr;
     std::unique_ptr<bcdModelManagerHost> m_managerHost;
     std::unique_ptr<BramlexModelManager> m_manager;
-    bool m_modified = false;
+    bool m_changedWithoutUndo = false;
     // Inside a part of a step that a Cancel on the step's bar may stop.
     bool m_stepCancelPoint = false;
     bool m_setUp = true;

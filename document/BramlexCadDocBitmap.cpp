@@ -78,7 +78,6 @@ bool BramlexCadDoc::ImportBitmap(const std::wstring& path, bool select)
     vcCadBitmap* placed = bitmap.get();
     if (!layer->AddObject(bitmap.release(), true))
         return false;
-    SetModifiedFlag(true);
     m_undo.Push(std::make_unique<umVectorCreateState>(IdsBitmapImport, placed));
     if (select) {
         DeselectAll();

@@ -155,7 +155,6 @@ void BramlexCadDoc::OnTraceComponents()
         AddUndoState(std::make_unique<umVectorCreateState>(KindTraceOutline, object));
     } else {
         AddContourGroup(contours.release(), true, true, KindTraceOutline, false, nullptr, -1);
-        SetModifiedFlag(true);
     }
     RedrawView(true);
 }

@@ -72,8 +72,10 @@ vcCadObject* BramlexCadDoc::AddContourGroup(vdContourGroup* group, bool asGroup,
     owned.reset();
     if (made.IsEmpty())
         return nullptr;
-    // New geometry makes the job modified, with or without an undo step, so closing asks first.
-    SetModifiedFlag(true);
+    // New geometry makes the job modified, so closing asks first: its undo step moves the job off
+    // its saved step, and without one the job is marked.
+    if (!withUndo)
+        SetModifiedFlag(true);
     layer->NotifyChanged();
     if (individual) {
         if (withUndo)

@@ -51,7 +51,7 @@ bool BramlexCadDoc::SplitComponent()
     std::vector<GUID> selection;
     for (vcCadObject* object : selected)
         selection.push_back(object->GetGuid());
-    const bool wasModified = IsModified();
+    const bool changedBefore = m_changedWithoutUndo;
     const umUndoRedoState* previous = m_undo.PeekUndo();
     m_undo.Push(std::make_unique<umBatchUndoRedoState>(KindSplitComponent, true));
     const bool split = manager->ActivateComponent(component, true) && manager->SplitActiveComponent();
@@ -70,7 +70,8 @@ bool BramlexCadDoc::SplitComponent()
     for (const GUID& guid : selection)
         if (vcCadObject* object = m_layers.FindObjectByGuid(guid))
             m_selection.Add(object, true, true);
-    SetModifiedFlag(wasModified);
+    // Undone and forgotten, the steps leave the job where it stood, saved or not.
+    m_changedWithoutUndo = changedBefore;
     RedrawView(true);
     return false;
 }

@@ -103,7 +103,6 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
     }
     doc.AddUndoState(std::make_unique<umVectorCreateState>(kKindTracePicture, &added));
     doc.AddUndoState(std::make_unique<umBatchUndoRedoState>(kKindTracePicture, false));
-    doc.SetModifiedFlag(true);
     doc.RedrawView(true);
     // The outlines are the selection now: the status bar gives their size and count, as after
     // any selection.

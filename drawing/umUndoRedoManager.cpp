@@ -27,6 +27,11 @@ bool umUndoRedoManager::Store(std::unique_ptr<umUndoRedoState> state)
         while (m_memoryBudget < used + size && static_cast<int>(m_undo.size()) > m_minimumKept) {
             used -= m_undo.back()->GetMemorySize();
             m_undo.pop_back();
+            // The oldest step can no longer be undone: a save from before it is out of reach.
+            if (m_savedDepth == 0)
+                ForgetSavedStep();
+            else
+                --m_savedDepth;
         }
     }
     if (const auto* marker = dynamic_cast<const umBatchUndoRedoState*>(state.get()); marker && marker->IsBegin())
@@ -39,6 +44,7 @@ bool umUndoRedoManager::CloseBatch(int32_t kind)
 {
     if (m_batchDepth == 0)
         return false;
+    const size_t oldDepth = m_undo.size();
     // Newest first off the undo list, so the batch's own list ends up oldest first.
     umCompositeUndoRedoState::StateList taken;
     std::unique_ptr<umUndoRedoState> marker;
@@ -61,6 +67,13 @@ bool umUndoRedoManager::CloseBatch(int32_t kind)
     else
         m_batchDepth = std::max(0, m_batchDepth - 1);
     marker.reset();
+    // The batch's states become one step at the top: a save from before the batch is still reached
+    // by undoing it, one from its middle no longer can be.
+    const size_t below = m_undo.size();
+    if (m_savedDepth == oldDepth)
+        m_savedDepth = taken.empty() ? below : below + 1;
+    else if (m_savedDepth > below)
+        ForgetSavedStep();
     if (taken.empty())
         return false;
     const bool stored = Store(std::make_unique<umCompositeUndoRedoState>(kind, std::move(taken)));
@@ -78,7 +91,9 @@ bool umUndoRedoManager::Undo(umUndoDocument* document)
     m_undo.pop_front();
     if (!state->Undo(document)) {
         // The states refer to their objects by UUID and check them, so the others still work:
-        // only this one goes, and the user keeps the rest of the history.
+        // only this one goes, and the user keeps the rest of the history. What the job holds now
+        // is no longer a step of it: it counts as changed until saved.
+        ForgetSavedStep();
         return false;
     }
     m_redo.push_front(std::move(state));
@@ -94,20 +109,39 @@ bool umUndoRedoManager::Redo(umUndoDocument* document)
         return false;
     std::unique_ptr<umUndoRedoState> state = std::move(m_redo.front());
     m_redo.pop_front();
-    if (!state->Redo(document))
+    if (!state->Redo(document)) {
+        ForgetSavedStep();
         return false;
+    }
     m_undo.push_front(std::move(state));
     return true;
 }
 
 void umUndoRedoManager::Clear()
 {
-    m_undo.clear();
+    TakeAll();
+}
+
+void umUndoRedoManager::ClearRedo()
+{
+    // A save among the redo states can no longer be redone to.
+    if (!m_redo.empty() && m_savedDepth > m_undo.size())
+        ForgetSavedStep();
     m_redo.clear();
+}
+
+void umUndoRedoManager::MarkSaved()
+{
+    m_savedDepth = m_undo.size();
+    m_savedReachable = true;
 }
 
 umUndoRedoManager::StateList umUndoRedoManager::TakeAll()
 {
+    if (IsAtSavedStep())
+        m_savedDepth = 0;
+    else
+        ForgetSavedStep();
     StateList taken;
     taken.swap(m_undo);
     taken.splice(taken.end(), m_redo);

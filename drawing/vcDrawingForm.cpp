@@ -1,7 +1,13 @@
 #include "drawing/vcDrawingForm.h"
 
+#include <algorithm>
+#include <list>
 #include <utility>
 #include <vector>
+
+#include "drawing/vcGuideHost.h"
+#include "drawing/vcGuideLine.h"
+#include "drawing/vcGuideLineManager.h"
 
 namespace {
 vcDrawingForm* s_form = nullptr;
@@ -55,6 +61,15 @@ vcGuidePropertiesRunner vcSetGuidePropertiesRunner(vcGuidePropertiesRunner runne
 
 void vcRunGuidePropertiesDialog(vcGuideHost& guides, vcGuideLine& guide, vcCadView* view)
 {
-    if (s_guideProperties)
-        s_guideProperties(guides, guide, view);
+    if (!s_guideProperties)
+        return;
+    const gePoint2 position = guide.GetPosition();
+    const double angle = guide.GetAngle();
+    s_guideProperties(guides, guide, view);
+    // The dialog may have deleted the guide (its removal says so itself) or changed it.
+    const auto& all = guides.GetGuideLineManager() ? guides.GetGuideLineManager()->GetGuides()
+                                                   : std::list<vcGuideLine*>{};
+    if (std::find(all.begin(), all.end(), &guide) != all.end() &&
+        (guide.GetPosition().x != position.x || guide.GetPosition().y != position.y || guide.GetAngle() != angle))
+        guides.GuidesChanged();
 }

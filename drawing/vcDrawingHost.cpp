@@ -160,7 +160,9 @@ void vcDrawingHost::ActivateHandleEditTool()
 
 void vcDrawingHost::DeleteAllGuides()
 {
-    if (vcGuideLineManager* guides = GetGuideLineManager())
+    if (vcGuideLineManager* guides = GetGuideLineManager(); guides && !guides->GetGuides().empty()) {
         guides->DeleteAll();
+        GuidesChanged();
+    }
     RedrawView(true);
 }

@@ -17,6 +17,7 @@ void vcGuideHost::AddGuideLine(vcGuideLine* guide, vcCadView* view, bool redraw)
     vcGuideLineManager* guides = GetGuideLineManager();
     if (!guides || !guides->AddGuide(guide))
         return;
+    GuidesChanged();
     if (view && redraw)
         view->Invalidate(true);
 }
@@ -26,6 +27,7 @@ bool vcGuideHost::RemoveGuideLine(vcCadView* view, vcGuideLine* guide, bool redr
     vcGuideLineManager* guides = GetGuideLineManager();
     if (!guides || !guides->RemoveGuide(guide))
         return false;
+    GuidesChanged();
     if (view && redraw)
         view->Invalidate(true);
     return true;

@@ -26,4 +26,7 @@ public:
     void DeleteGuideAt(vcCadView* view, const gePoint2& point);
     // Deletes every guide and redraws the job's view.
     virtual void DeleteAllGuides() = 0;
+    // A guide was added, moved, changed or deleted: the job keeps its guides in its file, and no
+    // undo step records them, so the job counts as changed until saved.
+    virtual void GuidesChanged() {}
 };

@@ -11,6 +11,7 @@
 #include "drawing/umVectorModifyState.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadObjectGroup.h"
+#include "drawing/vcCommandIds.h"
 #include "drawing/vcComponentObjects.h"
 #include "drawing/vcContourHandleList.h"
 #include "drawing/vcGuideLine.h"
@@ -514,7 +515,7 @@ void vcHandleEditTool::OnRButtonDown(vcCadView* view, unsigned flags, vcPixel pi
     if (!selection || !view)
         return;
     if (selection->IsEmpty()) {
-        vcDrawingShell::Get().PostCommand(vcCadView::cmdSelectTool);
+        OfferToLeave(pixel);
         return;
     }
     if (!m_handles)
@@ -551,6 +552,23 @@ void vcHandleEditTool::OnRButtonDown(vcCadView* view, unsigned flags, vcPixel pi
     ResetDrag();
     selection->Clear();
     view->Redraw(true);
+    OfferToLeave(pixel);
+}
+
+void vcHandleEditTool::OfferToLeave(vcPixel pixel)
+{
+    vcContextMenuHost* host = vcGetContextMenuHost();
+    if (!host)
+        return;
+    // The span menu with its one item that needs no span.
+    vcContextMenu menu;
+    menu.menuId = vcContourHandleList::spanMenu;
+    menu.removeLastThree = false;
+    menu.removed = {cmd::ConvertToLine, cmd::ConvertToArc, cmd::ConvertToBezier, cmd::InsertNode,
+                    cmd::CutInSpan,     cmd::DeleteSpan,   cmd::CloseWithASmoothCurve, cmd::CloseWithAStraightLine,
+                    cmd::CloseByMovingTheEndsTogether};
+    if (host->TrackMenu(menu, {pixel.x + 2, pixel.y + 2}) == cmd::LeaveNodeEditing)
+        vcDrawingShell::Get().PostCommand(vcCadView::cmdToggleNodeEditing);
 }
 
 void vcHandleEditTool::OnKeyDown(vcCadView* view, int key, int repeat, unsigned keyFlags, vcPixel cursorPixel,

@@ -73,6 +73,10 @@ public:
     void SelectionChanged() override;
 
 private:
+    // Over no handle and no span of the selection: a menu that leaves node editing, so that the
+    // way out is on a menu wherever the right button is pressed.
+    void OfferToLeave(vcPixel pixel);
+
     static double Tolerance(const vcCadView* view);
     vcCadObject* FirstSelected() const;
     // Deletes the list; one a command of the list is still running in is kept until it returns.

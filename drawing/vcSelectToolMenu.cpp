@@ -98,9 +98,15 @@ vcContextMenu vcSelectTool::BuildContextMenu(vcCadView* view, const gePoint2& po
     if (!SelectionIsSingleOpenContour(selection))
         for (int id : {cmd::CloseWithASmoothCurve, cmd::CloseWithAStraightLine, cmd::CloseByMovingTheEndsTogether})
             menu.Disable(id);
+    // The order changes one object at a time.
+    if (selection->GetCount() != 1)
+        for (int id : {cmd::BringToFront, cmd::SendToBack})
+            menu.Disable(id);
+    // Nothing to act on: node editing would open on nothing (and only its own menu leads out).
     if (selection->IsEmpty())
-        for (int id : {cmd::Cut, cmd::Copy, cmd::DeselectAll, cmd::Group, cmd::Ungroup, cmd::UngroupOntoCurrentLayer,
-                       cmd::JoinWithALine, cmd::JoinWithACurve, cmd::JoinByMovingTheEnds, cmd::ObjectProperties})
+        for (int id : {cmd::Cut, cmd::Copy, cmd::Delete, cmd::DeselectAll, cmd::Group, cmd::Ungroup,
+                       cmd::UngroupOntoCurrentLayer, cmd::JoinWithALine, cmd::JoinWithACurve, cmd::JoinByMovingTheEnds,
+                       cmd::ObjectProperties, cmd::LeaveNodeEditing})
             menu.Disable(id);
     return menu;
 }

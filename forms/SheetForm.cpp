@@ -59,7 +59,6 @@ private:
         theToolpathManager.InvalidateAllBounds();
         theToolpathManager.CheckToolpathsAgainstMaterial(true);
         doc->UpdateSheetLayout();
-        doc->SetModifiedFlag(true);
         doc->RedrawView(true);
         return true;
     }
@@ -123,9 +122,70 @@ void SheetForm::SetMaterialBlock(mcMaterialBlock* block)
     xyDatum = block->GetXYOriginMode();
 }
 
-void SheetForm::SaveData()
+namespace {
+// The number a field shows for value: the text the window writes, read back.
+double AsShown(double value, bool metric)
+{
+    return utParseEditDouble(utEditDoubleText(value, metric, -1));
+}
+
+// Equal but for the last bits a redefinition of the block may move.
+bool SameSize(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a));
+}
+}  // namespace
+
+void SheetForm::ReadValues()
 {
     ReadControls();
+    // The fields show 3 decimals in mm and 4 in inches: 18 mm is 0.7087 in there, and taking that
+    // text for the number would come back as 18.001 mm.
+    const bool metric = m_edited.IsMetric();
+    if (thickness == AsShown(m_edited.GetThickness(), metric))
+        thickness = m_edited.GetThickness();
+    if (!m_edited.IsEmpty()) {
+        const gePoint2 datum = m_edited.GetXYOrigin();
+        if (offsetX == AsShown(datum.x, metric))
+            offsetX = datum.x;
+        if (offsetY == AsShown(datum.y, metric))
+            offsetY = datum.y;
+    }
+}
+
+void SheetForm::ConvertUnits(bool oldMetric, bool newMetric)
+{
+    // Saving took the new units with the numbers still in the old ones.
+    m_edited.SetUnits(oldMetric, false);
+    const mcMaterialBlock now = m_edited;
+    m_edited.SetUnits(newMetric, true);
+    // Back to the units of the last change: every size left as that change made it takes the value
+    // it had before, so that 18 mm is 18 mm again and not 18 x 0.03937007874 x 25.4.
+    if (m_unitSwitch && m_unitSwitch->before.IsMetric() == newMetric && !now.IsEmpty() &&
+        !m_unitSwitch->after.IsEmpty() && !m_unitSwitch->before.IsEmpty()) {
+        const mcMaterialBlock& after = m_unitSwitch->after;
+        const mcMaterialBlock& before = m_unitSwitch->before;
+        const auto pick = [](double current, double switched, double earlier, double converted) {
+            return SameSize(current, switched) ? earlier : converted;
+        };
+        const gePoint2 datum(pick(now.GetXYOrigin().x, after.GetXYOrigin().x, before.GetXYOrigin().x,
+                                  m_edited.GetXYOrigin().x),
+                             pick(now.GetXYOrigin().y, after.GetXYOrigin().y, before.GetXYOrigin().y,
+                                  m_edited.GetXYOrigin().y));
+        mcMaterialBlock restored = m_edited;
+        if (restored.Define(newMetric, pick(now.GetWidth(), after.GetWidth(), before.GetWidth(), m_edited.GetWidth()),
+                            pick(now.GetHeight(), after.GetHeight(), before.GetHeight(), m_edited.GetHeight()),
+                            pick(now.GetThickness(), after.GetThickness(), before.GetThickness(),
+                                 m_edited.GetThickness()),
+                            now.GetXYOriginMode(), datum, now.GetZOriginMode()))
+            m_edited = restored;
+    }
+    m_unitSwitch = UnitSwitch{now, m_edited};
+}
+
+void SheetForm::SaveData()
+{
+    ReadValues();
     const double w = widthTyped ? width : m_edited.GetWidth();
     const double h = heightTyped ? height : m_edited.GetHeight();
     const gePoint2 datum = useOffset ? gePoint2(offsetX, offsetY) : gePoint2(0.0, 0.0);
@@ -202,7 +262,7 @@ void SheetForm::UpdateControls()
 
 void SheetForm::OnEditChanged(int controlId)
 {
-    ReadControls();
+    ReadValues();
     if (controlId == 1073)
         widthTyped = true;
     else if (controlId == 1074)
@@ -225,7 +285,7 @@ void SheetForm::OnTimer()
 
 void SheetForm::LiveUpdate()
 {
-    ReadControls();
+    ReadValues();
     // A size a field refuses is never previewed (a width of 99999999999 made the view a line).
     if (!IsOkEnabled() || (m_view && !m_view->NumberProblem().empty()))
         return;
@@ -294,23 +354,21 @@ void SheetForm::OnZZeroClicked()
 
 void SheetForm::OnUnitsClicked()
 {
-    ReadControls();
+    ReadValues();
     const bool oldMetric = m_edited.IsMetric();
     const bool newMetric = units == 1;
     if (newMetric == oldMetric)
         return;
     SaveData();
     if (m_options.drawingFollowsUnits) {
-        m_edited.SetUnits(oldMetric, false);
-        m_edited.SetUnits(newMetric, true);
+        ConvertUnits(oldMetric, newMetric);
         if (m_view)
             m_view->StartTimer(100);
     } else if (m_options.newJob) {
         // A new job has no drawing whose numbers the units describe: its sizes are converted
         // (10 x 10 x 0.5 in become 254 x 254 x 12.7 mm), not relabelled. The values just read are
         // in the old units.
-        m_edited.SetUnits(oldMetric, false);
-        m_edited.SetUnits(newMetric, true);
+        ConvertUnits(oldMetric, newMetric);
     } else {
         m_edited.SetMetric(newMetric);
     }
@@ -333,7 +391,7 @@ void SheetForm::OnFitClicked()
 
 void SheetForm::OnSurfaceCentreClicked()
 {
-    ReadControls();
+    ReadValues();
     zZero = 0;
     xyDatum = mcMaterialBlock::XYCentre;
     ShowValues();
@@ -342,7 +400,7 @@ void SheetForm::OnSurfaceCentreClicked()
 
 bool SheetForm::ConfirmSize()
 {
-    ReadControls();
+    ReadValues();
     const double toMm = units == 1 ? 1.0 : UnitsToMillimetres;
     const double w = widthTyped ? width : m_edited.GetWidth();
     const double h = heightTyped ? height : m_edited.GetHeight();
@@ -385,8 +443,14 @@ void SheetForm::OnOK()
     auto& shell = uiGetFormShell();
     BramlexCadDoc* doc = GetDoc();
     bool rebuildSimulation = false;
+    // A change of the setup of an open job is one undo step, which moves the job off its saved
+    // step (and back when undone); what the step does not put back marks the job.
+    const bool recorded =
+        !m_options.newJob && doc && m_live && (sizeOrSetup || zSetup || !m_applied.IsIdentity(identityTolerance));
     if (doc) {
-        if (!m_options.leaveNotModified)
+        // The job becomes a plate below, which the step does not undo.
+        const bool wasCylinder = doc->IsWrapped() || doc->GetInt(L"PlateOrCylinder", 0) != 0;
+        if (!m_options.leaveNotModified && (!recorded || wasCylinder))
             doc->SetModifiedFlag(true);
         if (doc->HasSimulation() && (sizeOrSetup || zSetup)) {
             doc->ResetSimulation();
@@ -421,8 +485,7 @@ void SheetForm::OnOK()
         LoadGlobalToolpathPosData();
         return;
     }
-    // A change of the setup of an open job is one undo step.
-    if (doc && m_live && (sizeOrSetup || zSetup || !(m_applied.IsIdentity(identityTolerance))))
+    if (recorded)
         doc->GetUndoManager().Push(std::make_unique<JobSetupUndoState>(m_starting, *m_live, m_applied));
     if (m_live)
         mcUpdateRotaryWrap(*m_live);

@@ -5,6 +5,8 @@
 // setup command, for a new job (in the start-up toolbox) and after a file was opened or imported
 // into a job without material.
 #pragma once
+#include <optional>
+
 #include "document/uiFormShell.h"
 #include "forms/uiDrawingPanelPresenter.h"
 #include "geometry/geBox2.h"
@@ -179,6 +181,19 @@ private:
     geBox2 m_drawingBox;
     SheetFormValues m_initial;
     geMatrix3 m_applied = geMatrix3::Identity();
+    // The last change of units that converted the sizes: the block before it and after it. Going
+    // back gives each size not edited meanwhile its value from before, not its number converted
+    // twice.
+    struct UnitSwitch {
+        mcMaterialBlock before;
+        mcMaterialBlock after;
+    };
+    std::optional<UnitSwitch> m_unitSwitch;
+
+    // Reads the controls; a number field that still shows the edited block's value (rounded to
+    // the field's decimals) stands for that value itself.
+    void ReadValues();
+    void ConvertUnits(bool oldMetric, bool newMetric);
 
     static unsigned char s_busy;
 };

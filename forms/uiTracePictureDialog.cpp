@@ -20,6 +20,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdPictureTrace.h"
+#include "document/uiFormShell.h"
 #include "drawing/vcCadBitmap.h"
 #include "geometry/vdContour.h"
 #include "geometry/vdContourGroup.h"
@@ -394,6 +395,11 @@ bool uiTracePictureDialog::Run(BramlexCadDoc& job, vcCadBitmap& picture)
 {
     if (IsAppWorking())
         return false;
+    // The form took the keys; once it is gone the drawing has them again (Delete takes the new
+    // outlines away) without a click into the view first.
+    struct FocusViewAfter {
+        ~FocusViewAfter() { uiGetFormShell().FocusView(); }
+    } focusViewAfter;
     imgTraceSettings settings;
     {
         uiTracePictureDialog dialog(GetMainWindow(), picture);

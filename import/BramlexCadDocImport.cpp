@@ -95,8 +95,6 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
             utMessageBox(import.GetFailureMessage(), MB_USERICON);
         return false;
     }
-    if (withUndo)
-        SetModifiedFlag(true);
     if (import.GetImport().WasRecoverRead() && !import.GetImport().GetAuditReports().empty())
         ui.ShowAuditReports(import.GetImport().GetAuditReports());
     return true;

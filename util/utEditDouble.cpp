@@ -1,5 +1,6 @@
 #include "util/utEditDouble.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
@@ -53,11 +54,16 @@ std::wstring Quoted(const std::wstring& text)
     return text.size() <= kQuotedChars ? text : text.substr(0, kQuotedChars) + L"...";
 }
 
+// A bound as a person reads it in a message: the field's decimals, the thousands grouped as the
+// program's messages group them ("at most 100,000 mm", not "100000 mm").
 std::wstring BoundText(double bound, const utNumberRange& range)
 {
     std::wstring text = utFormatDouble(bound, 1, range.decimals, 0);
     if (text == L"-0")
         text = L"0";
+    const size_t sign = !text.empty() && text[0] == L'-' ? 1 : 0;
+    for (size_t at = std::min(text.find(L'.'), text.size()); at > sign + 3; at -= 3)
+        text.insert(at - 3, 1, L',');
     return range.unit.empty() ? text : text + L" " + range.unit;
 }
 

@@ -315,10 +315,12 @@ TEST_F(DocumentCommands, TheEditMenuFollowsATwoContourSelectionUnderX)
         if (wxMenuItem* item = m_frame->FindMenuItem(id))
             shown[id] = item->IsEnabled();
     SaveScreenshot(m_frame, "shell_edit_menu_two_contours.png");
+    // Opening the menu left the selection as it was (an Escape that reaches the drawing once the
+    // menu has closed clears it, as it does for a person).
+    EXPECT_EQ(doc->GetSelectionList().GetCount(), 2);
     XRun({"xdotool", "key", "Escape"});
     XRun({"xdotool", "key", "Escape"});
     RunPendingEvents();
-    EXPECT_EQ(doc->GetSelectionList().GetCount(), 2);
     // Copy, cut, delete, the selection commands and group with two closed contours; nothing to
     // ungroup.
     const std::map<int, bool> expected = {{57634, true}, {57635, true}, {33061, true}, {32981, true},

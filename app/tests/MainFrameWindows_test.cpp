@@ -384,7 +384,8 @@ private:
 
 // Each context menu of the drawing, opened by a right-click in each state: no item is greyed but
 // those whose object is not there (a group, an open vector, text, a guide, a second object, ...)
-// and the posted commands the main window's own menus grey; node editing is on both ways.
+// and the posted commands the main window's own menus grey; node editing is on both ways while
+// something is selected, and beside the vector its menu offers the way out alone.
 TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
 {
     const mcMaterialBlock saved = GetJobMaterialBlock();
@@ -426,9 +427,10 @@ TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
     } cases[] = {
         {"one vector", [&] { select({first}); rightClick({5, 0}); }, vcContextMenu::selectionMenu,
          {33078, 33220}},  // a vector has no properties of its own
-        {"two vectors", [&] { select({first, second}); rightClick({5, 0}); }, vcContextMenu::selectionMenu, {33220}},
+        {"two vectors", [&] { select({first, second}); rightClick({5, 0}); }, vcContextMenu::selectionMenu,
+         {33220, 33225, 33226}},  // the order changes one object at a time
         {"empty space", [&] { select({}); rightClick({15, 8}); }, vcContextMenu::selectionMenu,
-         {57635, 57634, 33082, 33078, 33220}},
+         {57635, 57634, 33082, 33078, 33220, 33061, 33225, 33226, 33098}},
         {"node editing, a node",
          [&] {
              select({first});
@@ -437,6 +439,7 @@ TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
          },
          317, {}},
         {"node editing, a line", [&] { rightClick({10, 2.5}); }, 142, {32811}},
+        {"node editing, beside the vector", [&] { rightClick({15, 8}); }, 142, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
@@ -446,7 +449,7 @@ TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
         const std::map<int, bool>& items = menus.shown[0].second;
         ASSERT_FALSE(items.empty());
         ASSERT_TRUE(items.count(33098)) << "no node editing item";
-        EXPECT_TRUE(items.at(33098)) << "node editing greyed";
+        EXPECT_EQ(items.at(33098), !c.alsoGrey.count(33098)) << "node editing greyed or offered on nothing";
         for (const auto& [command, enabled] : items) {
             const int posted = vcContextMenu::PostedCommand(command);
             if (absent.count(command) || c.alsoGrey.count(command))
@@ -457,6 +460,7 @@ TEST_F(MainFrameWindows, EveryContextMenuOfTheDrawingGreysOnlyWhatItsStateLacks)
                 EXPECT_TRUE(enabled) << command << " greyed";
         }
     }
+    EXPECT_EQ(menus.shown[0].second.size(), 1u) << "beside the vector node editing offers more than its way out";
     // Leaving node editing from its menu returns to the select tool.
     EXPECT_TRUE(doc->IsToolActive(L"vcHandleEditTool"));
     vcSetContextMenuHost(previous);

@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { ASSERT_TRUE(theToolpathManager.AddToolpath(ImportedCut(L"Brought in", -2.0f))); },
                     // A new start depth is what lets Calculate work.
                     [](wxWindow* form) { ASSERT_NO_FATAL_FAILURE(Type(form, uiImportedToolpathForm::IdStartDepth, "1")); },
-                    uiImportedToolpathForm::IdCutDepth, "99999999999", L"Cut depth must be at most 100000 mm.",
+                    uiImportedToolpathForm::IdCutDepth, "99999999999", L"Cut depth must be at most 100,000 mm.",
                     {uiImportedToolpathForm::IdCalculate}, "2"},
         RefusalCase{"JobPosition", cmd::JobPosition, {}, {}, kThickness, "0", L"Thickness must be above 0 mm.",
                     {kPositionOk}, "18"},

@@ -4,9 +4,10 @@
 # road's helpers), checked by its screenshots and by the G-code it writes, read back by rs274.
 # The logo (a black ring round its hole and a bar, on white) is placed from the toolbar, the trace
 # form is opened from the picture's right-click menu and cancelled, opened again from the Draw
-# menu and applied; Edit > Undo takes the traced vectors away in one step and Redo brings them
-# back; a pocket on them clears the ring round its island and the bar; the toolpath list's
-# right-click menu duplicates the pocket, which then writes the same G-code under a new name.
+# menu and applied (Delete at once takes the outlines away, Ctrl+Z brings them back); Edit > Undo
+# takes the traced vectors away in one step and Redo brings them back; a pocket on them clears the
+# ring round its island and the bar; the toolpath list's right-click menu duplicates the pocket,
+# which then writes the same G-code under a new name.
 # Menus, menu items, the form's buttons and the list's rows are found on the screen, not at fixed
 # places; only the toolbar's icon is found by counting the toolbar's icons.
 #   real_input_trace.py PROGRAM SCREENSHOT_DIR
@@ -334,6 +335,18 @@ def trace(dark_box):
                                                  before=picked))
     except TimeoutError:
         fail("after Apply the status bar still gives the picture's size, not the traced outlines'")
+    # The drawing has the keys once the form is gone: Delete takes the new outlines away without a
+    # click into the view first, and Ctrl+Z brings them back.
+    key("Delete")
+    try:
+        wait_for(lambda: road.selection_marks(grab()[2], VIEW_2D) < 20, "Delete right after Apply", 20)
+    except TimeoutError:
+        shot("6_delete_after_apply")
+        fail("right after Apply the Delete key took nothing away (see %s)" % shot_name("6_delete_after_apply"))
+    else:
+        deleted = wait_still(VIEW_2D, "the outlines deleted")
+        key("ctrl+z")
+        road.outcome(VIEW_2D, "Ctrl+Z to bring the outlines back", deleted, limit=20)
     traced = select_all("the traced outlines, selected by Ctrl+A")
     shot("6_traced", traced)
     marks = road.selection_marks(traced, VIEW_2D)

@@ -194,7 +194,7 @@ TEST(uiPocketMachineFormWindow, ANumberItCannotTakeGreysCalculateAndSaysWhy)
     } cases[] = {
         {"abc", L"Cut depth: \"abc\" is not a number."},
         {"", L"Cut depth: type a number."},
-        {"99999999999", L"Cut depth must be at most 100000 mm."},
+        {"99999999999", L"Cut depth must be at most 100,000 mm."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "drawing/vcCadToolpathPreview.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcDrawEllipseTool.h"
+#include "drawing/vcGuideLine.h"
+#include "drawing/vcGuideLineManager.h"
 #include "drawing/vcSelectTool.h"
 #include "drawing/veEntityGroupDrawing.h"
 #include "geometry/vdContour.h"
@@ -296,6 +299,42 @@ TEST_F(DocTest, AddUndoStateMarksTheJobModified)
     auto* object = Add(Square(0, 0), false);
     EXPECT_TRUE(doc->AddUndoState(std::make_unique<umVectorCreateState>(293, object)));
     EXPECT_TRUE(doc->IsModified());
+}
+
+// The job's file keeps its guide lines, and no undo step records them: each change marks the job
+// (a guide added, one deleted, all deleted), so closing asks first.
+TEST_F(DocTest, AGuideChangeMarksTheJobModified)
+{
+    const struct {
+        const char* what;
+        std::function<bool()> change;
+    } steps[] = {
+        {"a guide added", [&] { return doc->AddHorizontalGuide(&view, {10, 10}) != nullptr; }},
+        {"a guide deleted",
+         [&] {
+             vcGuideLine* guide = doc->GetGuideLineManager()->GetGuides().front();
+             if (!doc->RemoveGuideLine(&view, guide, true))
+                 return false;
+             delete guide;
+             return true;
+         }},
+        {"every guide deleted",
+         [&] {
+             doc->AddVerticalGuide(&view, {20, 0});
+             doc->SetModifiedFlag(false);
+             doc->DeleteAllGuides();
+             return doc->GetGuideLineManager()->GetGuides().empty();
+         }},
+    };
+    for (const auto& step : steps) {
+        doc->SetModifiedFlag(false);
+        ASSERT_TRUE(step.change()) << step.what;
+        EXPECT_TRUE(doc->IsModified()) << step.what;
+    }
+    // Deleting no guides changes nothing.
+    doc->SetModifiedFlag(false);
+    doc->DeleteAllGuides();
+    EXPECT_FALSE(doc->IsModified());
 }
 
 TEST_F(DocTest, DrawCallsCallbacksAroundTheLayersAndStopsAtTheFirstThatAsks)

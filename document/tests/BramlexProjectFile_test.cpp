@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "drawing/vcCadObjectGroup.h"
 #include "drawing/vcCadPolyline.h"
 #include "drawing/vcCadSheet.h"
+#include "drawing/vcCadTool.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcContourEnvelopeDistorter.h"
 #include "drawing/vcGuideLineManager.h"
@@ -441,6 +443,47 @@ TEST_F(ProjectFile, ANewJobSavesItsFiveStoragesAndNineStreamsAndNothingElse)
     ASSERT_GT(objectData.size(), head.size() + 16);
     EXPECT_EQ(Bytes(objectData.begin(), objectData.begin() + static_cast<long>(head.size())), head);
     EXPECT_EQ(Bytes(objectData.end() - 16, objectData.end()), Bytes(16, 0));
+}
+
+// The save question comes exactly when the job differs from its file: a step undone after a save
+// (the flip the person took back) is a change the file does not hold, and undoing or redoing back to
+// the saved step is none.
+TEST_F(ProjectFile, TheModifiedMarkFollowsUndoAndRedoToAndFromTheSavedStep)
+{
+    auto* shape = new vcCadContour(Rectangle(10, 10, 50, 20));
+    doc->GetLayers().GetActiveLayer()->AddObject(shape, true);
+    doc->GetSelectionList().Add(shape, true, false);
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
+    const GUID guid = shape->GetGuid();
+    auto press = [this, guid](int key) {
+        vcSelectionList& selection = doc->GetSelectionList();
+        selection.Clear();
+        selection.Add(doc->GetLayers().FindObjectByGuid(guid), true, false);
+        doc->GetCurrentTool()->OnKeyDown(&view, key, 1, 0, {}, {});
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool modified;
+    } steps[] = {
+        {"H flips", [&] { press('H'); }, true},
+        {"V flips", [&] { press('V'); }, true},
+        {"saved", [&] { ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk"))); }, false},
+        {"undo after the save", [&] { doc->EditUndo(); }, true},
+        {"a second undo", [&] { doc->EditUndo(); }, true},
+        {"redo", [&] { doc->EditRedo(); }, true},
+        {"redo back to the saved step", [&] { doc->EditRedo(); }, false},
+        {"undo", [&] { doc->EditUndo(); }, true},
+        {"a new flip drops the redo step the save lies on", [&] { press('H'); }, true},
+        {"undo cannot reach the save any more", [&] { doc->EditUndo(); }, true},
+        {"saved again", [&] { ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk"))); }, false},
+        {"a change no step records", [&] { doc->SetModifiedFlag(true); }, true},
+        {"undo leaves it changed", [&] { doc->EditUndo(); }, true},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(doc->IsModified(), step.modified) << step.what;
+    }
 }
 
 TEST_F(ProjectFile, NoJobIsSavedWhileAComponentIsOpenForEditing)

@@ -338,3 +338,51 @@ TEST_F(ManagerTest, DescriptionsComeFromTheStringTableOnFirstUse)
     EXPECT_EQ(b.GetSequenceNumber(), a.GetSequenceNumber() + 1);
     EXPECT_FALSE(utIsEqualUuid(a.GetGuid(), b.GetGuid()));
 }
+
+// The step a job was saved at: the job is as saved exactly when the undo list stands there.
+// Each case is a run of actions (p push, B push a state of 1,000,000 bytes, x push a state whose undo
+// fails, s save, u undo, r redo, [ and ] a batch, t take the last step back, c clear) and, after
+// each, whether the list stands at the saved step.
+TEST_F(ManagerTest, TheSavedStepIsReachedOnlyWhileEveryStepBetweenIsKept)
+{
+    struct Case {
+        const char* name;
+        const char* actions;
+        const char* atSaved;
+    } cases[] = {
+        {"undo and redo move off the saved step and back", "ppsuruurr", "001010001"},
+        {"a new step after an undo drops the redo branch the save lies on", "ppsupus", "0010001"},
+        {"a save among undone steps stays reachable after a new step", "ppuspu", "000101"},
+        {"a batch after the save is one step to undo", "ps[pp]u", "0100001"},
+        {"a save at the end of an open batch is the batch's step", "[ps]u", "00110"},
+        {"a save in the middle of a batch cannot be reached", "[psp]u", "001000"},
+        {"trimming the step after the save keeps it reachable", "BsBBBBBBuuuuuu", "01000000000001"},
+        {"trimming the step the save stands on loses it", "sBBBBBBBuuuuuu", "10000000000000"},
+        {"a failed undo leaves the job changed until saved", "psxuus", "010001"},
+        {"a step taken back returns to where it stood", "psptt", "01010"},
+        {"clearing keeps a job that was as saved", "pscpc", "01100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        umUndoRedoManager m;
+        EXPECT_TRUE(m.IsAtSavedStep());  // a new history is the job as opened
+        std::string seen;
+        for (const char* a = c.actions; *a; ++a) {
+            switch (*a) {
+            case 'p': m.Push(State("p")); break;
+            case 'B': m.Push(State("B", 1000000)); break;
+            case 'x': m.Push(State("x", 32, false)); break;
+            case 's': m.MarkSaved(); break;
+            case 'u': m.Undo(nullptr); break;
+            case 'r': m.Redo(nullptr); break;
+            case '[': m.Push(Begin(5)); break;
+            case ']': m.Push(End(5)); break;
+            case 't': m.TakeLastUndo(); break;
+            case 'c': m.Clear(); break;
+            default: FAIL() << "unknown action " << *a;
+            }
+            seen += m.IsAtSavedStep() ? '1' : '0';
+        }
+        EXPECT_EQ(seen, c.atSaved);
+    }
+}

@@ -70,6 +70,14 @@ void vcCadViewWindow::OnViewCommandState(wxUpdateUIEvent& event)
         event.Skip();
 }
 
+void vcCadViewWindow::SetFocus()
+{
+    if (m_canvas)
+        m_canvas->SetFocus();
+    else
+        wxWindow::SetFocus();
+}
+
 vcCadView& vcCadViewWindow::GetView()
 {
     return m_canvas->GetView();

@@ -24,6 +24,9 @@ public:
     vcGuideRuler* GetCorner() const { return m_corner; }
     // Its notebook page in front, titled with the job; the main window raised.
     void BringToFront();
+    // The keys go to the drawing: focusing the view (after a form or a dialog closes) focuses its
+    // canvas, not this frame around it, which takes no keys.
+    void SetFocus() override;
 
 private:
     void OnSize(wxSizeEvent& event);

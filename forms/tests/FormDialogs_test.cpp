@@ -416,11 +416,11 @@ TEST_F(FormWindows, CircleFormSaysWhyItRefusesATypedNumber)
         const wchar_t* reason;
     } cases[] = {
         {1008, "abc", L"Radius: \"abc\" is not a number."},
-        {1008, "99999999999", L"Radius must be at most 100000 mm."},
+        {1008, "99999999999", L"Radius must be at most 100,000 mm."},
         {1008, "-0", L"Radius must be above 0 mm."},
         {1008, "10/2", L"Radius: \"10/2\" is a calculation. Type = at its end to work it out."},
         {1006, "12q", L"Centre X: \"12q\" is not a number."},
-        {1007, "-2000000", L"Centre Y must be at least -1000000 mm."},
+        {1007, "-2000000", L"Centre Y must be at least -1,000,000 mm."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.field) + " " + c.typed);

@@ -12,6 +12,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
+#include "util/utNumberFormat.h"
 #include "util/utProfile.h"
 #include "util/utStringTable.h"
 
@@ -258,6 +259,7 @@ TEST_F(JobSetup, AChangeOfTheSetupIsOneUndoStep)
 {
     vcCadObject* square = AddRectangle(10, 10, 20, 20);
     const int before = doc->GetUndoManager().GetUndoCount();
+    doc->SetModifiedFlag(false);  // as saved
     SheetForm form(doc.get(), &Block(), SheetForm::ForJobSetupCommand());
     form.Start();
     Type(form, 200, 100);
@@ -274,15 +276,99 @@ TEST_F(JobSetup, AChangeOfTheSetupIsOneUndoStep)
     ASSERT_TRUE(doc->GetUndoManager().GetUndoDescription(text));
     EXPECT_NE(text.find(utGetString(SheetForm::IdsCaption)), std::wstring::npos) << std::string(text.begin(), text.end());
 
+    EXPECT_TRUE(doc->IsModified());
+
     ASSERT_TRUE(doc->GetUndoManager().Undo(doc.get()));
     EXPECT_EQ(Block().GetWidth(), 100);
     EXPECT_EQ(Block().GetHeight(), 50);
     EXPECT_EQ(Block().GetThickness(), 10);
     ExpectBox(square, 10, 10, 20, 20, 1e-9);
+    EXPECT_FALSE(doc->IsModified());  // back as saved
     ASSERT_TRUE(doc->GetUndoManager().Redo(doc.get()));
     EXPECT_EQ(Block().GetWidth(), 200);
     EXPECT_EQ(Block().GetThickness(), 18);
     ExpectBox(square, 20, 20, 40, 40, 1e-9);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+namespace {
+// Number fields holding their text as the window writes it (3 decimals in mm, 4 in inches), so that
+// the form reads back what the person sees, and the units radio.
+struct FieldsView : SheetFormView {
+    explicit FieldsView(SheetForm& f) : form(f) {}
+    void ShowValues() override
+    {
+        const bool metric = form.GetEditedBlock().IsMetric();
+        units = form.units;
+        width = utEditDoubleText(form.width, metric, -1);
+        height = utEditDoubleText(form.height, metric, -1);
+        thickness = utEditDoubleText(form.thickness, metric, -1);
+        offsetX = utEditDoubleText(form.offsetX, metric, -1);
+        offsetY = utEditDoubleText(form.offsetY, metric, -1);
+    }
+    void ReadControls() override
+    {
+        form.units = units;
+        form.width = utParseEditDouble(width);
+        form.height = utParseEditDouble(height);
+        form.thickness = utParseEditDouble(thickness);
+        form.offsetX = utParseEditDouble(offsetX);
+        form.offsetY = utParseEditDouble(offsetY);
+    }
+    SheetForm& form;
+    int units = 1;
+    std::wstring width, height, thickness, offsetX, offsetY;
+};
+}  // namespace
+
+// Millimetres to inches and back gives the numbers the person had, not those the inch fields'
+// four decimals round to (18 mm came back as 18.001 mm); a number typed in inches is converted.
+TEST_F(JobSetup, UnitsThereAndBackGiveTheNumbersAsTheyWere)
+{
+    struct Case {
+        const char* name;
+        SheetForm::Options options;
+    } cases[] = {{"job setup", SheetForm::ForJobSetupCommand()}, {"new job", SheetForm::ForNewJob()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Block().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {12.5, -3},
+                                   mcMaterialBlock::ZSurface));
+        SheetForm form(doc.get(), &Block(), c.options);
+        FieldsView view(form);
+        form.SetView(&view);
+        form.Start();
+        auto click = [&](int units) {
+            view.units = units;
+            form.OnUnitsClicked();
+            form.OnTimer();
+        };
+        click(0);
+        EXPECT_EQ(view.thickness, L"0.7087");
+        EXPECT_EQ(view.offsetX, L"0.4921");
+        click(1);
+        EXPECT_EQ(view.thickness, L"18.0");
+        EXPECT_EQ(view.offsetX, L"12.5");
+        const mcMaterialBlock& edited = form.GetEditedBlock();
+        EXPECT_TRUE(edited.IsMetric());
+        EXPECT_EQ(edited.GetWidth(), 600);
+        EXPECT_EQ(edited.GetHeight(), 400);
+        EXPECT_EQ(edited.GetThickness(), 18);
+        EXPECT_EQ(edited.GetXYOrigin().x, 12.5);
+        EXPECT_EQ(edited.GetXYOrigin().y, -3);
+
+        // Twice more, with a thickness typed in inches on the way.
+        click(0);
+        click(1);
+        click(0);
+        view.thickness = L"0.75";
+        form.OnEditChanged(1050);
+        click(1);
+        EXPECT_EQ(view.thickness, L"19.05");
+        EXPECT_NEAR(form.GetEditedBlock().GetThickness(), 19.05, 1e-12);
+        EXPECT_EQ(form.GetEditedBlock().GetWidth(), 600);
+        form.OnCancel();
+        form.SetView(nullptr);
+    }
 }
 
 TEST_F(JobSetup, UntypedSizesKeepTheirFullPrecision)

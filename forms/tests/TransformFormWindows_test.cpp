@@ -248,6 +248,8 @@ TEST_F(TransformFormsInTheMainFrame, ARefusedSizeTypedKeyByKeyLinksNothing)
         EXPECT_DOUBLE_EQ(Field(size, 1097), 100);
         EXPECT_FALSE(size->FindWindow(1)->IsEnabled());
     }
+    // The limit said in the job's units, its thousands grouped.
+    EXPECT_EQ(m_frame->GetStatusBar()->GetStatusText(0), "Width must be at most 100,000 mm.");
     // Nor does keeping the proportions ticked again while the width is refused.
     for (int click = 0; click < 2; ++click)
         ASSERT_TRUE(ClickOn(size->FindWindow(1000)));

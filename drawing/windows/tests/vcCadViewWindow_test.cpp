@@ -538,6 +538,19 @@ TEST_F(ViewWindowTest, ALostCaptureEndsAPan)
     EXPECT_FALSE(View().IsPanning());
 }
 
+// What focuses the view after a form or a dialog closes focuses the canvas, which takes the keys
+// (Delete, Ctrl+Z), not the frame round it with its rulers.
+TEST_F(ViewWindowTest, FocusingTheViewGivesTheKeysToItsCanvas)
+{
+    auto* other = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(10, 10));
+    frame->Raise();
+    other->SetFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == other; })) << "the frame never had the keys";
+    window->SetFocus();
+    EXPECT_TRUE(RunEventsUntil([&] { return wxWindow::FindFocus() == Canvas(); }));
+    other->Destroy();
+}
+
 TEST_F(ViewWindowTest, TheWindowLetsGoOfAClosedJob)
 {
     doc.reset();

@@ -229,7 +229,7 @@ struct ScriptedMenu : vcContextMenuHost {
     std::vector<vcContextMenu> shown;
 };
 
-TEST_F(NodeTool, RightClicksOpenTheNodeAndSpanMenusAndNothingSelectedReturnsToTheSelectTool)
+TEST_F(NodeTool, RightClicksOpenTheNodeAndSpanMenusAndEverywhereElseAMenuThatLeaves)
 {
     auto* object = Add(Lines({{0, 0}, {10, 0}, {10, 10}}), true);
     tool = ActivateNodeTool();
@@ -251,12 +251,21 @@ TEST_F(NodeTool, RightClicksOpenTheNodeAndSpanMenusAndNothingSelectedReturnsToTh
     EXPECT_TRUE(object->GetContour()->GetFirstSpan()->IsBezier());
     EXPECT_EQ(tool->GetHandles()->GetCount(), 4);
 
-    // A right click beside the vector drops it; the next one returns to the select tool.
+    // A right click beside the vector drops it and offers the way out alone: dismissed, node
+    // editing goes on; chosen (with nothing selected now), it leaves.
+    shell.posted.clear();
+    menu.answer = 0;
     tool->OnRButtonDown(&view, MK_RBUTTON, Px({30, 30}), {30, 30});
     EXPECT_TRUE(doc->GetSelectionList().IsEmpty());
-    shell.posted.clear();
+    ASSERT_EQ(menu.shown.size(), 3u);
+    EXPECT_EQ(menu.shown[2].menuId, 142);
+    EXPECT_FALSE(menu.shown[2].removeLastThree);
+    EXPECT_EQ(menu.shown[2].removed.size(), 9u);  // every item but Leave node editing
+    EXPECT_TRUE(shell.posted.empty());
+    menu.answer = 33098;
     tool->OnRButtonDown(&view, MK_RBUTTON, Px({30, 30}), {30, 30});
-    EXPECT_EQ(shell.posted, std::vector<int>{vcCadView::cmdSelectTool});
+    ASSERT_EQ(menu.shown.size(), 4u);
+    EXPECT_EQ(shell.posted, std::vector<int>{vcCadView::cmdToggleNodeEditing});
 
     // Closing from a node's menu: the document puts a closed vector in its place, and editing
     // goes on with that one.

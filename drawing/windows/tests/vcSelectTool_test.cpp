@@ -401,7 +401,8 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
     EXPECT_EQ(empty.menuId, 221);
     // Tracing needs one picture.
     EXPECT_EQ(empty.removed, (std::vector<int>{33141, 33148, 33149, 33440}));
-    for (int id : {57634, 57635, 33082, 33078, 33370, 33220, 33091, 33150})
+    // With nothing selected: nothing to cut, delete, reorder or edit the nodes of.
+    for (int id : {57634, 57635, 33082, 33078, 33370, 33220, 33091, 33150, 33061, 33225, 33226, 33098})
         EXPECT_TRUE(empty.IsDisabled(id)) << id;
     EXPECT_FALSE(empty.IsDisabled(57637));
     EXPECT_FALSE(empty.IsDisabled(32981));
@@ -418,10 +419,15 @@ TEST_F(SelectTool, TheContextMenuGreysWhatTheSelectionCannotDo)
         EXPECT_FALSE(one.IsDisabled(id)) << id;
     for (int id : {33077, 33132})
         EXPECT_TRUE(one.IsDisabled(id)) << id;
-    EXPECT_FALSE(one.IsDisabled(57634));
+    for (int id : {57634, 33061, 33225, 33226, 33098})
+        EXPECT_FALSE(one.IsDisabled(id)) << id;
     EXPECT_TRUE(one.IsDisabled(33370));
 
     Add(EditSquare(10, 0), true);
+    // Two selected: the order changes one object at a time.
+    vcContextMenu two = tool->BuildContextMenu(&view, {0, 0});
+    for (int id : {33225, 33226})
+        EXPECT_TRUE(two.IsDisabled(id)) << id;
     ASSERT_TRUE(doc->Group(&view));
     vcContextMenu group = tool->BuildContextMenu(&view, {0, 0});
     EXPECT_FALSE(group.IsDisabled(33370));
