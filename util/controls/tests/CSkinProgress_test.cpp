@@ -233,6 +233,31 @@ TEST(CSkinProgress, APressRightAfterOneLetGoOutsideCancels)
     EXPECT_FALSE(progress.SetPercent(20));
 }
 
+// Work past the point where it could stop drops its Cancel: the button goes, the bar takes its
+// place to the pane's end, and a press seen before is answered, once, by the drop itself.
+TEST(CSkinProgress, DroppedCancelLeavesTheBarAndAnswersAPressMadeBefore)
+{
+    StandInFrame frame;
+    wxRect pane;
+    frame.GetStatusBar()->GetFieldRect(0, pane);
+    for (const bool pressedBefore : {false, true}) {
+        uiProgressBar progress(L"Pasting", true, false);
+        CSkinProgress& bar = *progress.GetControl();
+        ASSERT_TRUE(bar.GetCancelButton());
+        progress.ShowPercent(30);
+        EXPECT_LT(bar.GetWindow()->GetRect().GetRight(), pane.GetRight() - 10);
+        if (pressedBefore)
+            bar.GetCancelButton()->SetPressed();
+        EXPECT_EQ(progress.DropCancel(), pressedBefore);
+        EXPECT_FALSE(bar.GetCancelButton());
+        EXPECT_EQ(bar.GetWindow()->GetRect().GetRight(), pane.GetRight());
+        if (!pressedBefore) {
+            EXPECT_FALSE(progress.IsCancelled());
+            EXPECT_TRUE(progress.SetPercent(60));
+        }
+    }
+}
+
 TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)
 {
     StandInFrame frame;
