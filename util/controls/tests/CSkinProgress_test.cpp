@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -256,6 +258,33 @@ TEST(CSkinProgress, DroppedCancelLeavesTheBarAndAnswersAPressMadeBefore)
             EXPECT_TRUE(progress.SetPercent(60));
         }
     }
+}
+
+// Long work that lets only paint events through holds clicks back until it ends: a short click
+// on Cancel made meanwhile still cancels, seen as the toolkit reads it from the display.
+TEST(CSkinProgress, AShortClickOnCancelHeldBackByTheWorkCancels)
+{
+    StandInFrame frame;
+    uiProgressBar progress(L"Cutting", true, false);
+    uiCancelButton* cancel = progress.GetControl()->GetCancelButton();
+    ASSERT_TRUE(cancel);
+    RunPendingEvents();
+    const wxRect button = cancel->GetScreenRect();
+    const wxPoint at(button.x + button.width / 2, button.y + button.height / 2);
+    // Sent while the program reads nothing, pressed and let go at once.
+    const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    // As in the program, whose yields run inside its main loop.
+    wxEventLoop loop;
+    const wxEventLoopActivator active(&loop);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!progress.IsCancelled() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        progress.ShowPercent(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(progress.IsCancelled());
+    RunPendingEvents();
 }
 
 TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)
