@@ -259,8 +259,6 @@ void BramlexCadDoc::OnEditPaste()
         return;
     const bool ownLayers = vcIsKeyDown(VK_SHIFT);
     std::vector<uint8_t> block;
-    if (!ReadClipboardBlock(block))
-        return;
     auto paste = [&] {
         if (PasteBlock(block, ownLayers, true)) {
             RedrawView(true);
@@ -269,14 +267,26 @@ void BramlexCadDoc::OnEditPaste()
     };
     // A stored drawing object takes 200 bytes at the least: a block that may hold many objects is
     // pasted under a bar, each read and put into the drawing. The bar moves by a closer measure,
-    // a circle's 450 bytes.
+    // a circle's 450 bytes. Cancel holds until the block is read whole; putting the objects into
+    // the drawing, after, is quick.
     constexpr size_t leastBytesPerObject = 200, bytesPerCircle = 450;
-    if (block.size() / leastBytesPerObject < LargeStepObjects) {
+    auto large = [&](size_t bytes) { return bytes / leastBytesPerObject >= LargeStepObjects; };
+    auto ticks = [&](size_t bytes) { return 2 * std::max<size_t>(1, bytes / bytesPerCircle); };
+    // Our own copy still on the clipboard tells its size at once: its bar comes before it is read.
+    if (const size_t known = bcdGetClipboard().KnownDataSize(); large(known)) {
+        RunUnderStepBar(IdsPasting, L"Pasting", ticks(known), [&] {
+            if (ReadClipboardBlock(block))
+                paste();
+        }, true);
+        return;
+    }
+    if (!ReadClipboardBlock(block))
+        return;
+    if (!large(block.size())) {
         paste();
         return;
     }
-    // Cancel stops it while the block is read, before anything is put into the drawing.
-    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste, true);
+    RunUnderStepBar(IdsPasting, L"Pasting", ticks(block.size()), paste, true);
 }
 
 bool BramlexCadDoc::CanPaste() const

@@ -537,4 +537,46 @@ TEST_F(Clipboard, CancelAtAnyMomentACutOrPasteShowsItLeavesTheJobClipboardAndUnd
     EXPECT_TRUE(clipboard.data == pasted);
 }
 
+// Ctrl+V of many objects shows its bar first when the clipboard tells the size of its copy at
+// once (our own copy still on it), and reads it under the bar; a copy of another program's is read
+// first, to learn whether it needs a bar.
+TEST_F(Clipboard, APasteOfOurOwnManyObjectsShowsItsBarBeforeReadingTheClipboard)
+{
+    struct Notes : bcdMemoryClipboard {
+        std::vector<std::string>* events = nullptr;
+        bool sizeKnown = true;
+        bool GetData(std::vector<uint8_t>& bytes) override
+        {
+            events->push_back("read");
+            return bcdMemoryClipboard::GetData(bytes);
+        }
+        size_t KnownDataSize() override { return sizeKnown ? bcdMemoryClipboard::KnownDataSize() : 0; }
+    } noting;
+    struct Shell : EditShell {
+        std::vector<std::string> events;
+        std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring&) override
+        {
+            events.push_back("bar");
+            return nullptr;
+        }
+    } shell;
+    noting.events = &shell.events;
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
+    bcdSetClipboard(&noting);
+    struct Restore {
+        bcdClipboard* fixtures;
+        ~Restore() { bcdSetClipboard(fixtures); }
+    } restore{&clipboard};
+    ASSERT_TRUE(doc->OnCommand(cmd::SelectAll));
+    ASSERT_TRUE(doc->OnCommand(cmd::Copy));
+    for (const bool known : {true, false}) {
+        noting.sizeKnown = known;
+        shell.events.clear();
+        ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+        EXPECT_EQ(shell.events, (known ? std::vector<std::string>{"bar", "read"} : std::vector<std::string>{"read", "bar"}));
+    }
+    EXPECT_EQ(UserObjectCount(), 3 * many);
+}
+
 }  // namespace BramlexCadDocClipboard_test
