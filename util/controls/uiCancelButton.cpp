@@ -8,6 +8,7 @@
 // Last: the X headers' names would clash with what follows them.
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -23,19 +24,28 @@ GdkFilterReturn WatchPresses(GdkXEvent* native, GdkEvent*, gpointer data)
     const auto* event = static_cast<const XEvent*>(native);
     double x = 0, y = 0;
     bool press = false;
+    ::Window window = 0;
     if (event->type == ButtonPress && event->xbutton.button == Button1) {
         press = true;
+        window = event->xbutton.window;
         x = event->xbutton.x_root;
         y = event->xbutton.y_root;
     } else if (event->type == GenericEvent && g_inputOpcode >= 0 && event->xcookie.extension == g_inputOpcode &&
                event->xcookie.evtype == XI_ButtonPress && event->xcookie.data) {
         const auto* device = static_cast<const XIDeviceEvent*>(event->xcookie.data);
         press = device->detail == 1;
+        window = device->event;
         x = device->root_x;
         y = device->root_y;
     }
     auto* button = static_cast<uiCancelButton*>(data);
-    if (press && button->IsShownOnScreen() &&
+    if (!press || !button->IsShownOnScreen())
+        return GDK_FILTER_CONTINUE;
+    // On the button's own window, not on one that lies over it (a message box).
+    GtkWidget* widget = button->GetHandle();
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    own = own ? gdk_window_get_effective_toplevel(own) : nullptr;
+    if (own && GDK_IS_X11_WINDOW(own) && GDK_WINDOW_XID(own) == window &&
         button->GetScreenRect().Contains(wxPoint(static_cast<int>(x), static_cast<int>(y))))
         button->SetPressed();
     return GDK_FILTER_CONTINUE;
