@@ -36,6 +36,7 @@ class gePoint3;
 class mcToolpath;
 class mcToolpathManager;
 class utImage;
+class utProgressBar;
 class BramlexDocShell;
 class bcdImportUI;
 class CArchive;
@@ -413,7 +414,8 @@ public:
     // The bounds of what was deleted (empty when nothing was); one delete state.
     geBox2 DeleteSelection();
     // The delete command: one batch, its undo brings every object back.
-    void DeleteSelectionWithUndo();
+    // made: the delete state of the selection, when the caller made it already.
+    void DeleteSelectionWithUndo(std::unique_ptr<umUndoRedoState> made = nullptr);
     void OnEditDelete() override;
     bool Group(vcCadView* view) override;
     bool Ungroup(vcCadView* view, bool allLevels, bool useOwnLayers) override;
@@ -512,6 +514,9 @@ public:
     // changes then but a hidden active layer shown with showHiddenActiveLayer).
     bool PasteBlock(const std::vector<uint8_t>& block, bool useOwnLayers, bool showHiddenActiveLayer) override;
     bool WriteClipboardData(const vcCadObjectList* list);
+    // The block put on the clipboard (message 321 when the clipboard refuses it); false, the
+    // clipboard as it was, when it cannot be opened.
+    bool SetClipboardBlock(const std::vector<uint8_t>& block);
     bool CopySelectionToClipboard();
     bool DoEditPaste(bool useOwnLayers, bool showHiddenActiveLayer);
     // The clipboard's block of our format; false (with the message when the clipboard stays
@@ -609,12 +614,18 @@ private:
     // times) with the program working, under a bar named by the string shown before the work
     // begins, which moves with the ticks while the window keeps answering; the views draw what
     // changed once, after it.
-    // With cancellable, the bar has a Cancel, which stops the work at the ticks of a part run
-    // through CancellablePart (reading or writing a clipboard block, before the drawing changes):
-    // that part then fails as a block that does not read or write.
+    // With cancellable, the bar has a Cancel until the work passes CommitToStep, which it calls
+    // before its first lasting change. The Cancel stops the work at the ticks of a part run
+    // through CancellablePart (reading or writing a clipboard block, making an undo state's copy):
+    // that part then fails as a block that does not read or write; pressed elsewhere before the
+    // commit, it stops the work at the commit.
     void RunUnderStepBar(unsigned textId, const wchar_t* fallback, uint64_t expectedTicks,
                          const std::function<void()>& work, bool cancellable = false);
     bool CancellablePart(const std::function<bool()>& part);
+    // Where a step under a bar begins to change the job or the clipboard for good: false when
+    // its Cancel was pressed before (the step then stops, having changed nothing); otherwise the
+    // bar shows no Cancel from here on. True outside a bar.
+    bool CommitToStep();
     void RunUndoRedo(bool undo);
     bool WarnRemovedContours(int open, int duplicates, int left);
     // The selection deleted and the new object (taken) put on the layer in its place, selected: one
@@ -647,6 +658,9 @@ private:
     bool m_changedWithoutUndo = false;
     // Inside a part of a step that a Cancel on the step's bar may stop.
     bool m_stepCancelPoint = false;
+    // The bar of the step under way (null for none) and whether the step is past its Cancel.
+    utProgressBar* m_stepBar = nullptr;
+    bool m_stepCommitted = false;
     bool m_setUp = true;
     bool m_imported = false;
     std::array<int, 4> m_noteRect{-1, -1, -1, -1};

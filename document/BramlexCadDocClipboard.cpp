@@ -8,9 +8,11 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/bcdClipboard.h"
+#include "document/bcdComponentSelection.h"
 #include "document/bcdNoticeStyle.h"
 #include "drawing/umBatchUndoRedoState.h"
 #include "drawing/umVectorCreateState.h"
+#include "drawing/umVectorDeleteState.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcCadModelPreview.h"
 #include "drawing/vcComponentObjects.h"
@@ -99,9 +101,9 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
 {
     bool millimetres = false;
     std::unique_ptr<vcCadObjectList> pasted;
-    // Nothing of the job changes before the block is read whole: a Cancel while it is read
-    // leaves the job as it was.
-    if (!CancellablePart([&] { return (pasted = ReadBlock(block, millimetres)) != nullptr; }))
+    // Nothing of the job changes before the block is read whole: a Cancel while it is read, or
+    // before the commit, leaves the job as it was.
+    if (!CancellablePart([&] { return (pasted = ReadBlock(block, millimetres)) != nullptr; }) || !CommitToStep())
         return false;
     if (showHiddenActiveLayer) {
         vcCadLayer* active = m_layers.GetActiveLayer();
@@ -135,14 +137,27 @@ bool BramlexCadDoc::PasteBlock(const std::vector<uint8_t>& block, bool useOwnLay
     return true;
 }
 
+namespace {
+// The list that goes into a block written under a step's bar: false for none.
+bool CopyableSelection(const vcCadObjectList& selection, vcCadObjectList& objects)
+{
+    CopyableObjects(&selection, objects);
+    return !objects.IsEmpty();
+}
+}  // namespace
+
 bool BramlexCadDoc::WriteClipboardData(const vcCadObjectList* list)
 {
     if (!list || list->IsEmpty() || !GetView())
         return false;
     std::vector<uint8_t> block;
-    // A Cancel while the block is written leaves the clipboard as it was.
-    if (!CancellablePart([&] { return WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block); }))
-        return false;
+    // A Cancel while the block is written, or before the commit, leaves the clipboard as it was.
+    return CancellablePart([&] { return WriteClipboardBlock(list, GetAppServices().IsJobMetric(), block); }) &&
+           CommitToStep() && SetClipboardBlock(block);
+}
+
+bool BramlexCadDoc::SetClipboardBlock(const std::vector<uint8_t>& block)
+{
     bcdClipboard& clipboard = bcdGetClipboard();
     if (!clipboard.Open())
         return false;
@@ -158,8 +173,7 @@ bool BramlexCadDoc::CopySelectionToClipboard()
     if (m_selection.IsEmpty() || !GetView())
         return false;
     vcCadObjectList objects(false);
-    CopyableObjects(&m_selection, objects);
-    return !objects.IsEmpty() && WriteClipboardData(&objects);
+    return CopyableSelection(m_selection, objects) && WriteClipboardData(&objects);
 }
 
 bool BramlexCadDoc::ReadClipboardBlock(std::vector<uint8_t>& block)
@@ -205,10 +219,28 @@ void BramlexCadDoc::OnEditCut()
     if (IsAppWorking() || m_selection.IsEmpty() || !GetView())
         return;
     auto cut = [this] {
-        if (!CopySelectionToClipboard())
+        vcCadObjectList objects(false);
+        std::vector<uint8_t> block;
+        if (!CopyableSelection(m_selection, objects) ||
+            !CancellablePart([&] { return WriteClipboardBlock(&objects, GetAppServices().IsJobMetric(), block); }))
+            return;
+        // The delete step's copy of the objects, the other long part, is made while Cancel still
+        // leaves everything as it was. Components leave the model first, so with them it is made
+        // after that, as the delete makes it.
+        std::unique_ptr<umUndoRedoState> deleted;
+        if (bcdComponentSelection::GetIds(m_selection).empty() && !CancellablePart([&] {
+                auto state = std::make_unique<umVectorDeleteState>(KindDeleteBatch, &m_selection);
+                const bool copied = state->HasFirstFile();
+                deleted = std::move(state);
+                return copied;
+            }))
+            return;
+        // From here the clipboard and the drawing change: the bar shows no Cancel. A clipboard
+        // that takes nothing leaves the drawing whole.
+        if (!CommitToStep() || !SetClipboardBlock(block))
             return;
         AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, true));
-        DeleteSelectionWithUndo();
+        DeleteSelectionWithUndo(std::move(deleted));
         AddUndoState(std::make_unique<umBatchUndoRedoState>(KindCut, false));
     };
     const size_t objects = static_cast<size_t>(std::max(0, m_selection.GetCount()));
@@ -216,8 +248,8 @@ void BramlexCadDoc::OnEditCut()
         cut();
         return;
     }
-    // Each object is written to the clipboard and taken out of the drawing.
-    // Cancel stops it while the clipboard's block is written, before anything is taken out.
+    // Each object is written to the clipboard's block, then copied for the undo step; both can
+    // be cancelled. Taking the objects out, after, is quick.
     RunUnderStepBar(IdsCutting, L"Cutting", 2 * objects, cut, true);
 }
 
@@ -227,8 +259,6 @@ void BramlexCadDoc::OnEditPaste()
         return;
     const bool ownLayers = vcIsKeyDown(VK_SHIFT);
     std::vector<uint8_t> block;
-    if (!ReadClipboardBlock(block))
-        return;
     auto paste = [&] {
         if (PasteBlock(block, ownLayers, true)) {
             RedrawView(true);
@@ -237,14 +267,26 @@ void BramlexCadDoc::OnEditPaste()
     };
     // A stored drawing object takes 200 bytes at the least: a block that may hold many objects is
     // pasted under a bar, each read and put into the drawing. The bar moves by a closer measure,
-    // a circle's 450 bytes.
+    // a circle's 450 bytes. Cancel holds until the block is read whole; putting the objects into
+    // the drawing, after, is quick.
     constexpr size_t leastBytesPerObject = 200, bytesPerCircle = 450;
-    if (block.size() / leastBytesPerObject < LargeStepObjects) {
+    auto large = [&](size_t bytes) { return bytes / leastBytesPerObject >= LargeStepObjects; };
+    auto ticks = [&](size_t bytes) { return 2 * std::max<size_t>(1, bytes / bytesPerCircle); };
+    // Our own copy still on the clipboard tells its size at once: its bar comes before it is read.
+    if (const size_t known = bcdGetClipboard().KnownDataSize(); large(known)) {
+        RunUnderStepBar(IdsPasting, L"Pasting", ticks(known), [&] {
+            if (ReadClipboardBlock(block))
+                paste();
+        }, true);
+        return;
+    }
+    if (!ReadClipboardBlock(block))
+        return;
+    if (!large(block.size())) {
         paste();
         return;
     }
-    // Cancel stops it while the block is read, before anything is put into the drawing.
-    RunUnderStepBar(IdsPasting, L"Pasting", 2 * std::max<size_t>(1, block.size() / bytesPerCircle), paste, true);
+    RunUnderStepBar(IdsPasting, L"Pasting", ticks(block.size()), paste, true);
 }
 
 bool BramlexCadDoc::CanPaste() const

@@ -59,7 +59,7 @@ geBox2 BramlexCadDoc::DeleteSelection()
     return bounds;
 }
 
-void BramlexCadDoc::DeleteSelectionWithUndo()
+void BramlexCadDoc::DeleteSelectionWithUndo(std::unique_ptr<umUndoRedoState> made)
 {
     if (m_selection.IsEmpty() || !GetView())
         return;
@@ -70,7 +70,7 @@ void BramlexCadDoc::DeleteSelectionWithUndo()
         return;
     }
     const bool components = TakeOutSelectedComponents(KindDeleteBatch);
-    AddUndoState(std::make_unique<umVectorDeleteState>(KindDeleteBatch, &m_selection));
+    AddUndoState(made ? std::move(made) : std::make_unique<umVectorDeleteState>(KindDeleteBatch, &m_selection));
     geBox2 box;
     while (!m_selection.IsEmpty()) {
         vcCadObject* object = m_selection.RemoveHead();
@@ -258,6 +258,17 @@ void BramlexCadDoc::RunUnderStepBar(unsigned textId, const wchar_t* fallback, ui
         cancellable ? shell.CreateCancellableProgressBar(text) : shell.CreateProgressBar(text);
     if (bar)
         bar->ShowPercent(0);
+    struct StepScope {
+        utProgressBar*& bar;
+        bool& committed;
+        ~StepScope()
+        {
+            bar = nullptr;
+            committed = false;
+        }
+    } step{m_stepBar, m_stepCommitted};
+    m_stepBar = cancellable ? bar.get() : nullptr;
+    m_stepCommitted = false;
     // The bar is on the screen before any object is touched.
     shell.RepaintNow();
     shell.SetWaitCursor(true);
@@ -267,7 +278,7 @@ void BramlexCadDoc::RunUnderStepBar(unsigned textId, const wchar_t* fallback, ui
                 return;
             bar->ShowPercent(percent);
             // Out of the block being read or written, which its reader frees as a bad block's.
-            if (m_stepCancelPoint && bar->IsCancelled())
+            if (m_stepCancelPoint && !m_stepCommitted && bar->IsCancelled())
                 throw PersistError(L"cancelled from the bar");
         });
         work();
@@ -285,6 +296,14 @@ bool BramlexCadDoc::CancellablePart(const std::function<bool()>& part)
         ~Restore() { flag = was; }
     } restore{m_stepCancelPoint, outer};
     return part();
+}
+
+bool BramlexCadDoc::CommitToStep()
+{
+    if (!m_stepBar || m_stepCommitted)
+        return true;
+    m_stepCommitted = true;
+    return !m_stepBar->DropCancel();
 }
 
 void BramlexCadDoc::OnSelectAll()

@@ -2,6 +2,7 @@
 // objects between jobs and between running copies of the program. The desktop's clipboard stands
 // behind this interface (bcdWxClipboard); tests and the plain core use the one in memory.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,10 @@ public:
     // answers false when the clipboard holds none.
     virtual bool SetData(const std::vector<uint8_t>& bytes) = 0;
     virtual bool GetData(std::vector<uint8_t>& bytes) = 0;
+    // The size of our format's data on the clipboard when it is known at once, without asking the
+    // desktop (our own copy still on it); 0 otherwise. A paste of many objects then reads them
+    // under its bar.
+    virtual size_t KnownDataSize() { return 0; }
 };
 
 // A clipboard in memory, with switches that make it behave as a busy or refusing desktop would.
@@ -31,6 +36,7 @@ public:
     void Close() override { open = false; }
     bool SetData(const std::vector<uint8_t>& bytes) override;
     bool GetData(std::vector<uint8_t>& bytes) override;
+    size_t KnownDataSize() override { return hasData ? data.size() : 0; }
 
     std::vector<uint8_t> data;
     bool hasData = false;

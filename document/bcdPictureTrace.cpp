@@ -73,6 +73,10 @@ bcdTraceOutcome bcdAddTracedPicture(BramlexCadDoc& doc, const vcCadBitmap& pictu
         return bcdTraceOutcome::TooMany;
     if (!traced.contours)
         return bcdTraceOutcome::Nothing;
+    // From here the outlines go into the job: the bar shows no Cancel, and a press seen before
+    // still leaves the job as it was.
+    if (progress && progress->DropCancel())
+        return bcdTraceOutcome::Cancelled;
     // Pixel corners onto the picture's frame: the vectors lie over the picture they came from.
     traced.contours->Transform(geMatrix3::Translation({box.minX, box.minY}) *
                                geMatrix3::Scaling({box.GetWidth() / columns, box.GetHeight() / rows}));

@@ -50,10 +50,39 @@ bool bcdWxClipboard::SetData(const std::vector<uint8_t>& bytes)
     return m_available;
 }
 
+namespace {
+// Our own copy, while the clipboard still holds it: the toolkit drops it the moment another
+// program or window takes the clipboard. Null otherwise.
+const wxCustomDataObject* OwnCopy()
+{
+#ifdef __WXGTK__
+    auto* ours = dynamic_cast<const wxCustomDataObject*>(
+        wxTheClipboard->GTKGetDataObject(wxTheClipboard->GTKGetClipboardAtom()));
+    if (ours && ours->GetFormat() == DrawingObjectsFormat())
+        return ours;
+#endif
+    return nullptr;
+}
+}  // namespace
+
+size_t bcdWxClipboard::KnownDataSize()
+{
+    const wxCustomDataObject* ours = wxTheClipboard ? OwnCopy() : nullptr;
+    return ours ? ours->GetSize() : 0;
+}
+
 bool bcdWxClipboard::GetData(std::vector<uint8_t>& bytes)
 {
     if (!wxTheClipboard || !wxTheClipboard->IsOpened())
         return false;
+    // Our own copy is read here: through the desktop a large block passes in small pieces, a
+    // second for 100,000 objects before a paste could begin.
+    if (const wxCustomDataObject* ours = OwnCopy()) {
+        const auto* data = static_cast<const uint8_t*>(ours->GetData());
+        bytes.assign(data, data + ours->GetSize());
+        m_available = true;
+        return true;
+    }
     m_available = wxTheClipboard->IsSupported(DrawingObjectsFormat());
     if (!m_available)
         return false;

@@ -21,6 +21,7 @@ public:
     void Close() override;
     bool SetData(const std::vector<uint8_t>& bytes) override;
     bool GetData(std::vector<uint8_t>& bytes) override;
+    size_t KnownDataSize() override;
     // Asks the desktop what the clipboard holds; the answer arrives later as an event.
     void Refresh();
 

@@ -78,6 +78,8 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
             shown = percent;
             return bar->SetPercent(percent) && !bar->IsCancelled();
         });
+        // Read whole: the drawing goes into the job, which a Cancel could no longer stop halfway.
+        import.SetBeforeMerge([&] { return !bar->DropCancel(); });
     }
     const auto retry = [&](const std::wstring& reason) {
         std::wstring question = reason.empty() ? std::wstring() : reason + L"\n\n";
@@ -91,7 +93,7 @@ bool BramlexCadDoc::ImportVectorFile(const std::wstring& path, const std::wstrin
     if (!ok) {
         if (bounds)
             bounds->Reset();
-        if (!import.GetImport().WasCancelled())
+        if (!import.WasCancelled())
             utMessageBox(import.GetFailureMessage(), MB_USERICON);
         return false;
     }

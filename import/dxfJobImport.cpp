@@ -52,6 +52,7 @@ bool dxfJobImport::ImportVectorFile(const std::string& path, bool withUndo, geBo
     if (bounds) bounds->Reset();
     m_metric = metric;
     m_nothing = false;
+    m_stopped = false;
     if (!m_import.ReadFile(path, recover, metric, retry)) return false;
     return Merge(withUndo, bounds);
 }
@@ -62,6 +63,7 @@ bool dxfJobImport::ImportVectorBuffer(std::string_view bytes, bool withUndo, geB
     if (bounds) bounds->Reset();
     m_metric = metric;
     m_nothing = false;
+    m_stopped = false;
     if (!m_import.ReadBuffer(bytes, recover, metric, retry)) return false;
     return Merge(withUndo, bounds);
 }
@@ -75,6 +77,10 @@ bool dxfJobImport::Merge(bool withUndo, geBox2* bounds)
     for (vcCadLayer* layer : imported->GetLayers()) objects += layer->GetObjectCount();
     if (objects == 0) {
         m_nothing = true;
+        return false;
+    }
+    if (m_beforeMerge && !m_beforeMerge()) {
+        m_stopped = true;
         return false;
     }
     const bool recording = withUndo && m_undo;

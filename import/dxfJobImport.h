@@ -37,6 +37,11 @@ public:
 
     // The progress callback of the reads (answering false cancels one: nothing is imported).
     void SetProgress(std::function<bool(int percent)> progress) { m_import.SetProgress(std::move(progress)); }
+    // Asked once the drawing is read, before the job changes (a progress bar drops its Cancel
+    // there): false stops the import as a cancelled read does, nothing imported.
+    void SetBeforeMerge(std::function<bool()> proceed) { m_beforeMerge = std::move(proceed); }
+    // Whether the last import was cancelled, while reading or before the merge.
+    bool WasCancelled() const { return m_stopped || m_import.WasCancelled(); }
 
     // The read of the last import: its failure reason and, after a lenient read, its findings.
     const dxfImport& GetImport() const { return m_import; }
@@ -57,4 +62,6 @@ private:
     dxfImport m_import;
     bool m_metric = true;
     bool m_nothing = false;
+    bool m_stopped = false;
+    std::function<bool()> m_beforeMerge;
 };

@@ -13,5 +13,8 @@ public:
     virtual void ShowPercent(int percent) { SetPercent(percent); }
     virtual bool Update() = 0;
     virtual bool IsCancelled() = 0;
+    // From here on the work cannot be undone part way: its bar shows no Cancel any more. Answers
+    // whether Cancel was pressed before, when the work stops instead, having changed nothing.
+    virtual bool DropCancel() { return IsCancelled(); }
     virtual bool SetText(const std::wstring& text, bool redraw) = 0;
 };

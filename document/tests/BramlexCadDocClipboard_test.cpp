@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "document/tests/EditFixture.h"
+#include "platform/CArchive.h"
 #include "util/utProgressBar.h"
 #include "util/controls/utCommandIds.h"
 #include "document/bcdCommandTable.h"
@@ -406,6 +407,176 @@ TEST_F(Clipboard, CancelOnTheBarOfACopyCutOrPasteLeavesEverythingAsItWas)
     shell.pressAt = -1;
     ASSERT_TRUE(doc->OnCommand(cmd::Paste));
     EXPECT_EQ(UserObjectCount(), 2 * many);
+}
+
+// Cut and paste of many objects with Cancel pressed at moments through their bar, as a table:
+// while the bar shows Cancel, a press leaves the saved drawing and the clipboard byte for byte and
+// the undo and redo steps as they were, and shows nothing; once the step changes the job for good,
+// its bar has dropped Cancel and the step ends whole. A cut keeps Cancel to the end of its long
+// parts (its block and its undo copy); a paste drops it once the block is read.
+TEST_F(Clipboard, CancelAtAnyMomentACutOrPasteShowsItLeavesTheJobClipboardAndUndoAsTheyWere)
+{
+    struct Shell : EditShell {
+        struct Bar : utProgressBar {
+            Shell& shell;
+            explicit Bar(Shell& s) : shell(s) { Show(0); }
+            void Show(int percent)
+            {
+                shell.shown = percent;
+                if (!shell.dropped && shell.pressAt >= 0 && percent >= shell.pressAt)
+                    shell.pressed = true;
+            }
+            bool SetPercent(int percent) override
+            {
+                Show(percent);
+                return !IsCancelled();
+            }
+            void ShowPercent(int percent) override { Show(percent); }
+            bool Update() override { return !IsCancelled(); }
+            bool IsCancelled() override { return shell.pressed; }
+            bool DropCancel() override
+            {
+                shell.dropped = true;
+                shell.droppedAt = shell.shown;
+                return shell.pressed;
+            }
+            bool SetText(const std::wstring&, bool) override { return true; }
+        };
+        std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring&) override
+        {
+            pressed = dropped = false;
+            droppedAt = shown = -1;
+            return std::make_unique<Bar>(*this);
+        }
+        int pressAt = -1, shown = -1, droppedAt = -1;
+        bool pressed = false, dropped = false;
+    } shell;
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
+    // Undo and redo both hold a step: a push would empty the redo list.
+    Add(EditSquare(0, -10), true);
+    ASSERT_TRUE(doc->OnCommand(cmd::Cut));
+    Add(EditSquare(0, -20), true);
+    ASSERT_TRUE(doc->OnCommand(cmd::Cut));
+    doc->EditUndo();
+    ASSERT_EQ(doc->GetUndoManager().GetRedoCount(), 1);
+    auto drawing = [this] {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        doc->SerializeCadData(ar);
+        ar.Close();
+        return file.Detach();
+    };
+    struct Undo {
+        int undo, redo;
+        const umUndoRedoState *newest, *redone;
+        int64_t memory;
+        bool operator==(const Undo&) const = default;
+    };
+    auto undo = [this] {
+        const umUndoRedoManager& m = doc->GetUndoManager();
+        return Undo{m.GetUndoCount(), m.GetRedoCount(), m.PeekUndo(), m.PeekRedo(), m.GetMemoryUsed()};
+    };
+
+    struct Moment {
+        int command;
+        int pressAt;  // the percentage shown when Cancel is pressed
+        bool cancels;
+    };
+    const Moment moments[] = {
+        {cmd::Cut, 0, true},    {cmd::Cut, 1, true},    {cmd::Cut, 30, true},  {cmd::Cut, 49, true},
+        {cmd::Cut, 50, true},   {cmd::Cut, 75, true},   {cmd::Cut, 99, true},  {cmd::Paste, 0, true},
+        {cmd::Paste, 1, true},  {cmd::Paste, 25, true}, {cmd::Paste, 45, true}, {cmd::Paste, 75, false},
+        {cmd::Paste, 99, false},
+    };
+    for (const Moment& moment : moments) {
+        const std::string what = (moment.command == cmd::Cut ? "cut at " : "paste at ") + std::to_string(moment.pressAt);
+        // A cut of the whole drawing; a paste of it into the drawing.
+        doc->GetSelectionList().Clear();
+        for (vcCadLayer* layer : doc->GetLayers().GetLayers())
+            if (!layer->IsSystemLayer())
+                for (vcCadObject* object : layer->GetObjects())
+                    doc->GetSelectionList().Add(object, true, false);
+        std::vector<uint8_t> all;
+        ASSERT_TRUE(doc->CopySelectionToBlock(all));
+        clipboard.data = moment.command == cmd::Cut ? std::vector<uint8_t>{7, 7, 7} : all;
+        clipboard.hasData = true;
+        const std::vector<uint8_t> heldBefore = clipboard.data, drawingBefore = drawing();
+        const Undo undoBefore = undo();
+        const int selectedBefore = doc->GetSelectionList().GetCount(), objects = UserObjectCount();
+
+        shell.pressAt = moment.pressAt;
+        ASSERT_TRUE(doc->OnCommand(moment.command)) << what;
+        EXPECT_EQ(shell.pressed, moment.cancels) << what << ": Cancel " << (shell.pressed ? "pressed" : "gone")
+                                                 << ", dropped at " << shell.droppedAt;
+        EXPECT_TRUE(boxes.Shown().empty()) << what;
+        if (shell.pressed) {
+            EXPECT_TRUE(clipboard.data == heldBefore) << what;
+            EXPECT_TRUE(drawing() == drawingBefore) << what;
+            EXPECT_TRUE(undo() == undoBefore) << what;
+            EXPECT_EQ(doc->GetSelectionList().GetCount(), selectedBefore) << what;
+            continue;
+        }
+        // Done whole, the bar without Cancel from before the press on.
+        EXPECT_TRUE(shell.dropped) << what;
+        EXPECT_LT(shell.droppedAt, moment.pressAt) << what;
+        EXPECT_EQ(UserObjectCount(), 2 * objects) << what;
+        EXPECT_EQ(UndoText(), L"Paste") << what;
+        doc->EditUndo();
+        ASSERT_EQ(UserObjectCount(), objects) << what;
+    }
+    // Without a press: a paste drops Cancel once its block is read, a cut only at its end.
+    shell.pressAt = -1;
+    ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+    EXPECT_GE(shell.droppedAt, 50);
+    std::vector<uint8_t> pasted;
+    ASSERT_TRUE(doc->CopySelectionToBlock(pasted));
+    ASSERT_TRUE(doc->OnCommand(cmd::Cut));
+    EXPECT_GE(shell.droppedAt, 95);
+    EXPECT_EQ(UserObjectCount(), many + 1);
+    EXPECT_TRUE(clipboard.data == pasted);
+}
+
+// Ctrl+V of many objects shows its bar first when the clipboard tells the size of its copy at
+// once (our own copy still on it), and reads it under the bar; a copy of another program's is read
+// first, to learn whether it needs a bar.
+TEST_F(Clipboard, APasteOfOurOwnManyObjectsShowsItsBarBeforeReadingTheClipboard)
+{
+    struct Notes : bcdMemoryClipboard {
+        std::vector<std::string>* events = nullptr;
+        bool sizeKnown = true;
+        bool GetData(std::vector<uint8_t>& bytes) override
+        {
+            events->push_back("read");
+            return bcdMemoryClipboard::GetData(bytes);
+        }
+        size_t KnownDataSize() override { return sizeKnown ? bcdMemoryClipboard::KnownDataSize() : 0; }
+    } noting;
+    struct Shell : EditShell {
+        std::vector<std::string> events;
+        std::unique_ptr<utProgressBar> CreateCancellableProgressBar(const std::wstring&) override
+        {
+            events.push_back("bar");
+            return nullptr;
+        }
+    } shell;
+    noting.events = &shell.events;
+    const int many = AddManySquares();
+    const ShellInPlace inPlace(EditFixture::shell, shell);
+    bcdSetClipboard(&noting);
+    struct Restore {
+        bcdClipboard* fixtures;
+        ~Restore() { bcdSetClipboard(fixtures); }
+    } restore{&clipboard};
+    ASSERT_TRUE(doc->OnCommand(cmd::SelectAll));
+    ASSERT_TRUE(doc->OnCommand(cmd::Copy));
+    for (const bool known : {true, false}) {
+        noting.sizeKnown = known;
+        shell.events.clear();
+        ASSERT_TRUE(doc->OnCommand(cmd::Paste));
+        EXPECT_EQ(shell.events, (known ? std::vector<std::string>{"bar", "read"} : std::vector<std::string>{"read", "bar"}));
+    }
+    EXPECT_EQ(UserObjectCount(), 3 * many);
 }
 
 }  // namespace BramlexCadDocClipboard_test

@@ -244,6 +244,40 @@ TEST_F(TracePictureLoad, CancelOnTheBarLeavesTheJobAsItWas)
     EXPECT_FALSE(doc->IsModified());
 }
 
+// Once traced, the outlines go into the job with the bar's Cancel gone; a press seen up to that
+// moment still adds nothing.
+TEST_F(TracePictureLoad, TheBarDropsCancelBeforeTheOutlinesGoIntoTheJob)
+{
+    ASSERT_TRUE(doc);
+    std::unique_ptr<vcCadBitmap> picture =
+        Picture(100, 20, [](int x, int y) { return y >= 5 && y < 15 && (x % 40) >= 5 && (x % 40) < 15; });
+    ASSERT_TRUE(picture);
+    struct Bar : utProgressBar {
+        bool pressedAtTheEnd = false;
+        int drops = 0;
+        bool SetPercent(int) override { return true; }
+        bool Update() override { return true; }
+        bool IsCancelled() override { return false; }
+        bool DropCancel() override
+        {
+            ++drops;
+            return pressedAtTheEnd;
+        }
+        bool SetText(const std::wstring&, bool) override { return true; }
+    };
+    const int layers = doc->GetLayers().GetLayerCount();
+    for (const bool pressed : {true, false}) {
+        Bar bar;
+        bar.pressedAtTheEnd = pressed;
+        int made = -1;
+        EXPECT_EQ(bcdAddTracedPicture(*doc, *picture, imgTraceSettings{}, &bar, &made),
+                  pressed ? bcdTraceOutcome::Cancelled : bcdTraceOutcome::Added);
+        EXPECT_EQ(bar.drops, 1);
+        EXPECT_EQ(made, pressed ? 0 : 3);
+        EXPECT_EQ(doc->GetLayers().GetLayerCount(), pressed ? layers : layers + 1);
+    }
+}
+
 // Just under the most contours a trace makes: 447 x 447 specks, 199,809 outlines. The form draws
 // their preview at once when it comes, not for seconds at every paint.
 TEST_F(TracePictureLoad, TheTracedOutlinesShowTheirSizeAndCountInTheStatusBar)

@@ -198,6 +198,29 @@ TEST_F(Job, CancelAtAnyEntityLeavesTheJobAsItWasAndAsksNothing)
     }
 }
 
+// Once the drawing is read the import asks whether to go on before the job changes (its bar then
+// drops Cancel): a Cancel seen by then imports nothing, as a cancelled read; otherwise all of it.
+TEST_F(Job, ACancelSeenAsTheReadEndsImportsNothing)
+{
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        dxfJobImport import(this, &undo);
+        int asked = 0;
+        import.SetBeforeMerge([&] {
+            ++asked;
+            EXPECT_EQ(existing->GetObjectCount(), 0);
+            return !stop;
+        });
+        geBox2 bounds;
+        EXPECT_EQ(import.ImportVectorBuffer(kDrawing, true, &bounds, false, true), !stop);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(import.WasCancelled(), stop);
+        EXPECT_EQ(bounds.IsEmpty(), stop);
+        EXPECT_EQ(undo.GetUndoCount(), stop ? 0 : 1);
+        EXPECT_EQ(layers.GetLayerCount() > 1 || existing->GetObjectCount() > 0, !stop);
+    }
+}
+
 // A drawing big enough that its read makes its pages ready ahead (its groups, its entities and the
 // heap room of its objects), cancelled in each half of the read: the threads stop with the read,
 // the next read may make its own pages ready, and it imports the whole drawing.

@@ -405,6 +405,23 @@ bool CSkinProgress::IsCancelled()
     return m_cancelled;
 }
 
+bool CSkinProgress::DropCancel()
+{
+    PollCancelPress();
+    const bool cancelled = IsCancelled();
+    if (m_button)
+        m_button->Destroy();
+    m_button = nullptr;
+    m_hasCancel = false;
+    m_buttonWidth = 0;
+    // Laid out again over the whole pane, where the button was.
+    m_lastRect = wxRect();
+    Refresh();
+    if (m_statusBar)
+        m_statusBar->Update();
+    return cancelled;
+}
+
 bool CSkinProgress::SetText(const std::wstring& text, bool redraw)
 {
     m_callerText = text;

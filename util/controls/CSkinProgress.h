@@ -65,6 +65,8 @@ public:
     static constexpr uint32_t StepPaintMs = 40;
     bool Update() override;
     bool IsCancelled() override;
+    // The Cancel button goes and the bar takes its place; a press seen before still counts.
+    bool DropCancel() override;
     bool SetText(const std::wstring& text, bool redraw) override;
 
     // For the shell and the tests.

@@ -5,7 +5,52 @@
 
 #include "util/controls/utLanguageBundle.h"
 
+// Last: the X headers' names would clash with what follows them.
+#include <gdk/gdk.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
 namespace {
+// The input extension's number on the display, through which the toolkit gets its presses;
+// -1 without it.
+int g_inputOpcode = -1;
+
+// Sees every event the toolkit reads from the display before the event loop sorts it (and may
+// keep it back); leaves each where it goes.
+GdkFilterReturn WatchPresses(GdkXEvent* native, GdkEvent*, gpointer data)
+{
+    const auto* event = static_cast<const XEvent*>(native);
+    double x = 0, y = 0;
+    bool press = false;
+    ::Window window = 0;
+    if (event->type == ButtonPress && event->xbutton.button == Button1) {
+        press = true;
+        window = event->xbutton.window;
+        x = event->xbutton.x_root;
+        y = event->xbutton.y_root;
+    } else if (event->type == GenericEvent && g_inputOpcode >= 0 && event->xcookie.extension == g_inputOpcode &&
+               event->xcookie.evtype == XI_ButtonPress && event->xcookie.data) {
+        const auto* device = static_cast<const XIDeviceEvent*>(event->xcookie.data);
+        press = device->detail == 1;
+        window = device->event;
+        x = device->root_x;
+        y = device->root_y;
+    }
+    auto* button = static_cast<uiCancelButton*>(data);
+    if (!press || !button->IsShownOnScreen())
+        return GDK_FILTER_CONTINUE;
+    // On the button's own window, not on one that lies over it (a message box).
+    GtkWidget* widget = button->GetHandle();
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    own = own ? gdk_window_get_effective_toplevel(own) : nullptr;
+    if (own && GDK_IS_X11_WINDOW(own) && GDK_WINDOW_XID(own) == window &&
+        button->GetScreenRect().Contains(wxPoint(static_cast<int>(x), static_cast<int>(y))))
+        button->SetPressed();
+    return GDK_FILTER_CONTINUE;
+}
+
 wxBitmap Picture(unsigned id, const wxSize& fallback, bool down)
 {
     wxImage image;
@@ -42,10 +87,22 @@ uiCancelButton::uiCancelButton(wxWindow* parent, const wxRect& rect)
     Bind(wxEVT_LEFT_DCLICK, &uiCancelButton::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &uiCancelButton::OnLeftUp, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &uiCancelButton::OnCaptureLost, this);
+    GdkDisplay* display = gdk_display_get_default();
+    if (display && GDK_IS_X11_DISPLAY(display)) {
+        if (g_inputOpcode < 0) {
+            int event = 0, error = 0;
+            if (!XQueryExtension(gdk_x11_display_get_xdisplay(display), "XInputExtension", &g_inputOpcode, &event, &error))
+                g_inputOpcode = -1;
+        }
+        gdk_window_add_filter(nullptr, WatchPresses, this);
+        m_watching = true;
+    }
 }
 
 uiCancelButton::~uiCancelButton()
 {
+    if (m_watching)
+        gdk_window_remove_filter(nullptr, WatchPresses, this);
     // The work may stop (and the bar go) while the button is still held down.
     if (HasCapture())
         ReleaseMouse();

@@ -35,6 +35,11 @@ bool uiProgressBar::IsCancelled()
     return m_control ? m_control->IsCancelled() : false;
 }
 
+bool uiProgressBar::DropCancel()
+{
+    return m_control ? m_control->DropCancel() : false;
+}
+
 bool uiProgressBar::SetText(const std::wstring& text, bool redraw)
 {
     return m_control ? m_control->SetText(text, redraw) : true;

@@ -19,6 +19,7 @@ public:
     void ShowPercent(int percent) override;
     bool Update() override;
     bool IsCancelled() override;
+    bool DropCancel() override;
     bool SetText(const std::wstring& text, bool redraw) override;
 
     CSkinProgress* GetControl() const { return m_control.get(); }

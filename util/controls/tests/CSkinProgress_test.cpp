@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -231,6 +233,58 @@ TEST(CSkinProgress, APressRightAfterOneLetGoOutsideCancels)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(cancel->IsPressed());
     EXPECT_FALSE(progress.SetPercent(20));
+}
+
+// Work past the point where it could stop drops its Cancel: the button goes, the bar takes its
+// place to the pane's end, and a press seen before is answered, once, by the drop itself.
+TEST(CSkinProgress, DroppedCancelLeavesTheBarAndAnswersAPressMadeBefore)
+{
+    StandInFrame frame;
+    wxRect pane;
+    frame.GetStatusBar()->GetFieldRect(0, pane);
+    for (const bool pressedBefore : {false, true}) {
+        uiProgressBar progress(L"Pasting", true, false);
+        CSkinProgress& bar = *progress.GetControl();
+        ASSERT_TRUE(bar.GetCancelButton());
+        progress.ShowPercent(30);
+        EXPECT_LT(bar.GetWindow()->GetRect().GetRight(), pane.GetRight() - 10);
+        if (pressedBefore)
+            bar.GetCancelButton()->SetPressed();
+        EXPECT_EQ(progress.DropCancel(), pressedBefore);
+        EXPECT_FALSE(bar.GetCancelButton());
+        EXPECT_EQ(bar.GetWindow()->GetRect().GetRight(), pane.GetRight());
+        if (!pressedBefore) {
+            EXPECT_FALSE(progress.IsCancelled());
+            EXPECT_TRUE(progress.SetPercent(60));
+        }
+    }
+}
+
+// Long work that lets only paint events through holds clicks back until it ends: a short click
+// on Cancel made meanwhile still cancels, seen as the toolkit reads it from the display.
+TEST(CSkinProgress, AShortClickOnCancelHeldBackByTheWorkCancels)
+{
+    StandInFrame frame;
+    uiProgressBar progress(L"Cutting", true, false);
+    uiCancelButton* cancel = progress.GetControl()->GetCancelButton();
+    ASSERT_TRUE(cancel);
+    RunPendingEvents();
+    const wxRect button = cancel->GetScreenRect();
+    const wxPoint at(button.x + button.width / 2, button.y + button.height / 2);
+    // Sent while the program reads nothing, pressed and let go at once.
+    const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    // As in the program, whose yields run inside its main loop.
+    wxEventLoop loop;
+    const wxEventLoopActivator active(&loop);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!progress.IsCancelled() && std::chrono::steady_clock::now() < until) {
+        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+        progress.ShowPercent(40);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(progress.IsCancelled());
+    RunPendingEvents();
 }
 
 TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)
