@@ -8,6 +8,7 @@
 
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
+#include "platform/WideText.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,8 @@ protected:
         dir = templ;
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::wstring Path(const char* name) const { return (dir / name).wstring(); }
+    // File names are UTF-8 bytes.
+    std::wstring Path(const char* name) const { return Utf8ToWide((dir / name).native()); }
     fs::path dir;
 };
 }  // namespace
@@ -60,7 +62,7 @@ TEST_F(CFileOnDisk, OpenFailuresSayWhy)
     EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(error.m_strFileName, Path("missing.bin"));
 
-    EXPECT_FALSE(file.Open(dir.wstring(), CFile::modeRead, &error));
+    EXPECT_FALSE(file.Open(Utf8ToWide(dir.native()), CFile::modeRead, &error));
     EXPECT_EQ(error.m_cause, CFileException::badPath);
 
     EXPECT_THROW(CFile(Path("missing.bin"), CFile::modeRead), CFileException);
