@@ -1,11 +1,12 @@
 #!/usr/bin/python3
-# A job kept under a folder and name with accented letters, opened again from the recent lists as
-# a person does it: the built program on a display of its own with openbox, driven only by
+# A job named on the command line by a name that is not UTF-8, and a job kept under a folder and
+# name with accented letters opened again from the recent lists, as a person does it: the built program on a display of its own with openbox, driven only by
 # xdotool's clicks and keys, checked by its window title, the files it writes, that it still runs,
 # and its screenshots. The display, the windows, the keys and the pictures are the first-job
 # road's (real_input_road.py).
 #   real_input_recent.py PROGRAM SCREENSHOT_DIR
 import os
+import shutil
 import sys
 
 sys.dont_write_bytecode = True  # nothing written beside the sources
@@ -185,16 +186,51 @@ def road_layers(path):
     return real_input_faults.layer_objects(path)
 
 
+def opened_from_the_command_line():
+    """The job named on the command line by a name holding a byte that is not UTF-8 (as another
+    system writes it) is open in the window; File > Close closes it."""
+    def titled_alt():
+        # The title holds the name's stray byte, which xdotool's name patterns never match: the
+        # program's windows' names are read as bytes.
+        for w in road.popups():
+            name = road.run_bytes("xdotool", "getwindowname", w)
+            if name.startswith(b"alt_") and name.rstrip().endswith(b" - " + TITLE.encode()):
+                return w
+        return None
+
+    try:
+        window = wait_for(titled_alt, "the window titled with the job named on the command line", 60)
+    except TimeoutError:
+        fail("the job named on the command line by a name that is not UTF-8 did not open")
+        return still_running("the start with a job named on the command line")
+    wait_active(window, "the main window")
+    shot("0_opened_from_command_line", wait_still(SCREEN, "the job named on the command line"))
+    menu_item("f", "File", "c")
+    try:
+        wait_window("^" + TITLE + "$", 30)
+    except TimeoutError:
+        fail("File > Close left the job named on the command line open")
+    return still_running("the job named on the command line")
+
+
 def main():
     drawing = os.path.join(os.path.dirname(road.PROGRAM), "Samples", "door_sign.dxf")
+    sample = os.path.join(os.path.dirname(road.PROGRAM), "Samples", "door_sign.tsk")
+    # A Latin-1 name, as an older system or another desktop's archive leaves it.
+    latin = b"alt_\xfc.tsk"
+    started = []
 
     def prepare(home, work):
         os.makedirs(os.path.join(work, FOLDER))
+        named = os.path.join(os.fsencode(work), latin)
+        shutil.copy(sample, named)
+        started.append(named)
 
     def steps(home, work):
         job = os.path.join(work, FOLDER, JOB + ".tsk")
         other = os.path.join(work, FOLDER, OTHER + ".tsk")
-        road.wait_main_window()
+        if not opened_from_the_command_line():
+            return
         if not save_new_job_as(job, JOB):
             return
         # A program that ended takes no more keys: the steps after would only time out.
@@ -204,7 +240,7 @@ def main():
         open_from_file_menu_asking(job, JOB, other)
         still_running("every step")
 
-    road.drive("zentu-real-recent-", steps, prepare)
+    road.drive("zentu-real-recent-", steps, prepare, args=started)
     print("the real-input recent jobs road passed")
 
 
