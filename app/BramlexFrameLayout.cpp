@@ -12,6 +12,7 @@ namespace BramlexFrameLayout {
 
 namespace {
 constexpr unsigned IdsOnlyThisProgramForPdf = 1700;
+constexpr unsigned IdsMissingFolder = 1701;
 }  // namespace
 const wchar_t* const MissingWidthTagText = L"Failed to find 'TOOLBOX_TAB_WIDTH=' string\nHas this been wrongly translated?";
 
@@ -114,6 +115,17 @@ bool IsJobScriptText(const std::wstring& text)
 std::wstring MissingFileText(const std::wstring& path)
 {
     return L"Cannot open \"" + path + L"\".\n\nThe file is not there or nothing on this computer opens it.";
+}
+
+std::wstring MissingFolderText(const std::wstring& path)
+{
+    std::wstring text;
+    if (!utLoadFormatString(IdsMissingFolder, "%ls", text) || text.empty())
+        text = L"Cannot open the folder \"%ls\".\n\nThe folder is not there or no file manager on this computer "
+               L"opens it.";
+    if (const size_t at = text.find(L"%ls"); at != std::wstring::npos)
+        text.replace(at, 3, path);
+    return text;
 }
 
 std::wstring AboutJobText(const JobFacts& job)

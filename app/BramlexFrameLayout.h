@@ -64,9 +64,10 @@ bool IsJobScriptText(const std::wstring& text);
 constexpr const wchar_t* SupportPageSetting = L"SupportPage";
 constexpr const wchar_t* ForumPageSetting = L"ForumPage";
 constexpr const wchar_t* TutorialsPageSetting = L"TutorialsPage";
-// The messages when a manual or folder cannot be opened, and when a web page has no address (or
-// its address does not open).
+// The messages when a manual or the data folder cannot be opened, and when a web page has no
+// address (or its address does not open).
 std::wstring MissingFileText(const std::wstring& path);
+std::wstring MissingFolderText(const std::wstring& path);
 // What Help > About this job tells of the open job.
 struct JobFacts {
     std::wstring name;

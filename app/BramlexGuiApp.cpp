@@ -8,7 +8,9 @@
 #include <wx/utils.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include "app/BramlexApp.h"
 #include "app/BramlexImageLibrary.h"
@@ -30,6 +32,12 @@
 
 namespace {
 constexpr unsigned kMainIcon = 928;
+std::optional<std::vector<std::string>> g_keptArguments;
+}  // namespace
+
+void BramlexGuiApp::KeepArguments(std::vector<std::string> args)
+{
+    g_keptArguments = std::move(args);
 }
 
 BramlexGuiApp::BramlexGuiApp() = default;
@@ -132,8 +140,12 @@ bool BramlexGuiApp::OnInit()
     wxInitAllImageHandlers();
     SetMainFrameFactory([] { return new MainFrame; });
     std::vector<std::wstring> args;
-    for (int i = 1; i < argc; ++i)
-        args.push_back(utWidePath(std::string(argv[i].utf8_str())));
+    if (g_keptArguments)
+        for (const std::string& arg : *g_keptArguments)
+            args.push_back(utWidePath(arg));
+    else
+        for (int i = 1; i < argc; ++i)
+            args.push_back(utWidePath(std::string(argv[i].utf8_str())));
     m_startup = std::make_unique<BramlexStartup>(DesktopServices(), std::move(args));
     if (m_startup->Run())
         return true;

@@ -376,7 +376,7 @@ MainFrame::CommandRows MainFrame::HelpCommands()
          [](MainFrame&, int) {
              const std::wstring folder = utGetAppDataFolder();
              if (utHyperLink::OpenLink(folder) <= 32)
-                 utMessageBox(BramlexFrameLayout::MissingFileText(folder), 0x80);
+                 utMessageBox(BramlexFrameLayout::MissingFolderText(folder), 0x80);
          }},
     };
     return rows;

@@ -422,7 +422,7 @@ MainFrame::CommandRows MainFrame::FileCommands()
                  if (path.empty())
                      return;
                  std::error_code error;
-                 if (!std::filesystem::exists(std::filesystem::path(path), error)) {
+                 if (!std::filesystem::exists(utFsPath(path), error)) {
                      // A file that is gone leaves the list.
                      recent.Remove(path);
                      return;

@@ -47,6 +47,7 @@
 #include "util/utProfile.h"
 #include "util/utStringConv.h"
 #include "util/utThreadPool.h"
+#include "util/utFilePaths.h"
 
 namespace {
 using fixed_path_saver::Saver;
@@ -103,7 +104,7 @@ struct Home {
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (folder.Path() / name).c_str(), 1);
         utSetProfileName(L"ZentuBenchV1");
-        mcGetPostProcessorScanner().SetFolder(fs::path(ZENTU_SHIPPED_POSTS).wstring());
+        mcGetPostProcessorScanner().SetFolder(utWidePath(fs::path(ZENTU_SHIPPED_POSTS)));
         mcGetPostProcessorScanner().Scan();
         mcResetPostList();
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
@@ -157,7 +158,7 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
         const bool ok =
             step("import",
                  [&] {
-                     return doc->ImportVectorFile(fs::path(ZENTU_ROAD_SIGNS).wstring(), L"signs", nullptr, false) &&
+                     return doc->ImportVectorFile(utWidePath(fs::path(ZENTU_ROAD_SIGNS)), L"signs", nullptr, false) &&
                             doc->GetLayers().FindLayerByName(L"Outline")->GetObjectCount() == kTiles;
                  }) &&
             step("profile",
@@ -189,11 +190,11 @@ void BM_FirstJobRoad(benchmark::State& state, int threads)
                      return BuildDrillingToolpathFromSelection(*doc, uiWindowPresenter(), record, sequencing, position,
                                                                vcGeometryFilter(), &drill, false, nullptr) != nullptr;
                  }) &&
-            step("save job", [&] { return doc->SaveProjectFile(job.wstring()); }) &&
+            step("save job", [&] { return doc->SaveProjectFile(utWidePath(job)); }) &&
             step("save G-code", [&] {
                 // One file per toolpath: the current toolpath alone, as the save form writes
                 // toolpaths of different tools.
-                SaveTo dialogs(gcode.wstring());
+                SaveTo dialogs(utWidePath(gcode));
                 mcSaverServices services;
                 services.dialogs = &dialogs;
                 uintmax_t written = 0;

@@ -15,6 +15,7 @@
 #include "document/BramlexCadDoc.h"
 #include "tools/mcMaterialBlock.h"
 #include "bench/MedianRatioReporter.h"
+#include "util/utFilePaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ std::unique_ptr<BramlexCadDoc> NewJob()
 
 bool Import(BramlexCadDoc& doc)
 {
-    return doc.ImportVectorFile(Drawing().wstring(), L"circles", nullptr, true);
+    return doc.ImportVectorFile(utWidePath(Drawing()), L"circles", nullptr, true);
 }
 
 void BM_ImportCircles(benchmark::State& state)

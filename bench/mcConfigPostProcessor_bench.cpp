@@ -10,6 +10,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "post/mcConfigPostProcessor.h"
+#include "util/utFilePaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -47,13 +48,13 @@ double Reference(const fs::path& out)
 double ThroughPost(const fs::path& post, const fs::path& out)
 {
     const auto start = std::chrono::steady_clock::now();
-    mcConfigPostProcessor pp(post.wstring());
+    mcConfigPostProcessor pp(utWidePath(post));
     if (pp.IsInvalid()) return -1.0;
     GetJobMaterialBlock().Define(true, 300, 200, 20, mcMaterialBlock::XYBottomLeft, gePoint2{0.0, 0.0},
                                  mcMaterialBlock::ZSurface);
     mcToolpathInfo header;
     header.SetJob(GetJobMaterialBlock());
-    header.SetOutputName(out.wstring());
+    header.SetOutputName(utWidePath(out));
     header.tool.SetInMM(true);
     header.tool.SetRateUnits(1);
     header.tool.SetFeedRate(1000);

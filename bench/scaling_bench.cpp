@@ -115,6 +115,7 @@
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/uiProgressBar.h"
 #include "util/controls/utProgressWiring.h"
+#include "util/utFilePaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -342,7 +343,7 @@ struct Home {
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
             ::setenv(name, (dir / name).c_str(), 1);
         utSetProfileName(L"ZentuScalingBenchV1");
-        mcGetPostProcessorScanner().SetFolder(fs::path(ZENTU_SHIPPED_POSTS).wstring());
+        mcGetPostProcessorScanner().SetFolder(utWidePath(fs::path(ZENTU_SHIPPED_POSTS)));
         mcGetPostProcessorScanner().Scan();
         mcResetPostList();
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", L"G-code RS274-NGC arcs (mm) (*.ngc)");
@@ -498,7 +499,7 @@ int RunReopen(const fs::path& job, const fs::path& again)
     auto open = std::make_unique<BramlexCadDoc>();
     open->OnNewDocument();
     auto doc = std::make_unique<BramlexCadDoc>();
-    bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(job.wstring()) && doc->OnOpenDocument(job.wstring()); });
+    bool ok = Timed("reopen", [&] { return open->ProbeProjectFile(utWidePath(job)) && doc->OnOpenDocument(utWidePath(job)); });
     std::printf("REOPEN %.1f|%.1f|%d\n", before, PeakMB(), theToolpathManager.GetCount());
     // Where the resident memory is: the heap's blocks in use, and what it holds free.
     const struct mallinfo2 heap = mallinfo2();
@@ -506,19 +507,19 @@ int RunReopen(const fs::path& job, const fs::path& again)
                 double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0);
     std::fflush(stdout);
     if (ok && !again.empty())
-        ok = Timed("save again", [&] { return doc->SaveProjectFile(again.wstring()); });
+        ok = Timed("save again", [&] { return doc->SaveProjectFile(utWidePath(again)); });
     // Open again with that job open, as the command does: the open job probes and reads the
     // file under its bar, the open job closes, and the new job takes what was read.
     open.reset();
     if (ok && std::getenv("ZENTU_BENCH_OPEN_OVER") != nullptr)
         ok = Timed("open over it", [&] {
-            if (!doc->ProbeProjectFile(job.wstring()) || !doc->PreloadProjectFile(job.wstring()))
+            if (!doc->ProbeProjectFile(utWidePath(job)) || !doc->PreloadProjectFile(utWidePath(job)))
                 return false;
             NotePhase("read");
             doc.reset();
             NotePhase("closed");
             doc = std::make_unique<BramlexCadDoc>();
-            const bool opened = doc->OnOpenDocument(job.wstring());
+            const bool opened = doc->OnOpenDocument(utWidePath(job));
             BramlexCadDoc::ForgetPreloadedJob();
             return opened;
         });
@@ -570,7 +571,7 @@ int RunInTurn(const std::string& kind, int a, int b, int threads, const fs::path
     for (Drawing& d : drawings) {
         const fs::path drawing = dir / (kind + "_" + std::to_string(d.count) + ".dxf");
         if (!WriteDrawing(drawing, kind, d.count) ||
-            !doc->ImportVectorFile(drawing.wstring(), utUtf8ToWide(kind), nullptr, false)) {
+            !doc->ImportVectorFile(utWidePath(drawing), utUtf8ToWide(kind), nullptr, false)) {
             std::fprintf(stderr, "the drawing of %d could not be imported\n", d.count);
             return 1;
         }
@@ -800,7 +801,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
     const mcToolpathPosData& position = GlobalToolpathPosData();
     std::vector<vcCadObject*> objects;
     bool ok = Timed("import", [&] {
-        if (!doc->ImportVectorFile(drawing.wstring(), utUtf8ToWide(kind), nullptr, true))
+        if (!doc->ImportVectorFile(utWidePath(drawing), utUtf8ToWide(kind), nullptr, true))
             return false;
         objects = AllObjects(*doc);
         return !objects.empty();
@@ -845,13 +846,13 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
         });
     if (ok && kind == "ringpocket")
         ok = TimePaints(*doc);
-    ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(job.wstring()); });
+    ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(utWidePath(job)); });
     if (ok)
         std::printf("FILE %.1f|%d\n", double(fs::file_size(job)) / (1024.0 * 1024.0), theToolpathManager.GetCount());
     // Written again and again (each run replaces the file), as the short steps run: under load a
     // fraction of a second timed once swings too.
     ok = ok && TimedMedian("save G-code", 3, [] {}, [&] {
-        SaveTo dialogs(gcode.wstring());
+        SaveTo dialogs(utWidePath(gcode));
         mcSaverServices services;
         services.dialogs = &dialogs;
         uintmax_t written = 0;

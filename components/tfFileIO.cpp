@@ -1,12 +1,12 @@
 #include "components/tfFileIO.h"
 
 #include "platform/DiskFiles.h"
-#include "platform/WideText.h"
+#include "util/utFilePaths.h"
 
 tfFileIO::tfFileIO(const std::wstring& path, bool write) : m_write(write)
 {
     if (!path.empty())
-        m_file = std::fopen(WideToUtf8(path).c_str(), write ? "wb" : "rb");
+        m_file = std::fopen(utNativePath(path).c_str(), write ? "wb" : "rb");
 }
 
 tfFileIO::~tfFileIO()

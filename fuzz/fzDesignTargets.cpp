@@ -30,6 +30,7 @@
 #include "toolpath/mcDrillingToolpath.h"
 #include "toolpath/mcToolpath.h"
 #include "tools/mcMaterialBlock.h"
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
@@ -73,7 +74,7 @@ void DesignSeeds(std::vector<fzBytes>& seeds)
     const auto path =
         std::filesystem::temp_directory_path() / ("zentu-fuzz-design-" + std::to_string(::getpid()) + ".b3d");
     for (const auto& nodes : {Design(material, drilling, plain, nullptr), Design(material, nullptr, nullptr, nullptr)}) {
-        if (!WriteDesign(path.wstring(), nodes))
+        if (!WriteDesign(utWidePath(path), nodes))
             continue;
         std::ifstream in(path, std::ios::binary);
         seeds.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -22,6 +22,7 @@
 #include "tools/mcToolListModel.h"
 #include "util/utMessagePresenter.h"
 #include "util/utParameterList.h"
+#include "util/utFilePaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -77,7 +78,7 @@ void WriteSmallJob(mcConfigPostProcessor& pp, const fs::path& folder)
                                  mcMaterialBlock::ZSurface);
     mcToolpathInfo header;
     header.SetJob(GetJobMaterialBlock());
-    header.SetOutputName((folder / "job.out").wstring());
+    header.SetOutputName(utWidePath(folder / "job.out"));
     header.toolpathName = "Profile 1";
     mcToolpathPosData pos;
     pos.SetUnits(true);
@@ -122,7 +123,7 @@ void PostDefinitionInput(const uint8_t* data, size_t size)
     const fs::path& folder = scratch.Fresh();
     std::ofstream(folder / "dropped.pp", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     mcPostProcessorScanner& scanner = mcGetPostProcessorScanner();
-    scanner.SetFolder(folder.wstring());
+    scanner.SetFolder(utWidePath(folder));
     scanner.Scan();
     std::vector<mcPostPInfo> posts;
     scanner.CopyPostList(posts);

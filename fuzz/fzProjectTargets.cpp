@@ -20,6 +20,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utMessagePresenter.h"
+#include "util/utFilePaths.h"
 
 namespace {
 // Answers every box at once and keeps nothing, so a long run does not collect them.
@@ -62,7 +63,7 @@ void ProjectSeeds(std::vector<fzBytes>& seeds)
         contour->LineTo(gePoint2(10, 10));
         doc.GetLayers().GetActiveLayer()->AddObject(new vcCadContour(contour), true);
         doc.SetString(L"Notes", L"seed");
-        if (!doc.SaveProjectFile(path.wstring()))
+        if (!doc.SaveProjectFile(utWidePath(path)))
             return;
     }
     std::ifstream in(path, std::ios::binary);

@@ -24,6 +24,7 @@
 #include "operations/ToolpathPosForm.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/utAppServices.h"
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
@@ -64,7 +65,7 @@ fzBytes FileBytes(const std::vector<b3d_test_file::Node>& nodes, const char* ext
     const auto path = std::filesystem::temp_directory_path() /
                       ("zentu-fuzz-sibling-" + std::to_string(::getpid()) + extension);
     fzBytes bytes;
-    if (b3d_test_file::WriteDesign(path.wstring(), nodes)) {
+    if (b3d_test_file::WriteDesign(utWidePath(path), nodes)) {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
@@ -76,12 +77,12 @@ fzBytes FileBytes(const std::vector<b3d_test_file::Node>& nodes, const char* ext
 // The scratch file under a name of the kind's extension (the readers go by it).
 std::wstring Scratch(const uint8_t* data, size_t size, const wchar_t* extension)
 {
-    const std::filesystem::path scratch(fzScratchFile(data, size));
+    const std::filesystem::path scratch = utFsPath(fzScratchFile(data, size));
     std::filesystem::path named = scratch;
-    named += extension;
+    named += utFsPath(extension);
     std::error_code ec;
     std::filesystem::copy_file(scratch, named, std::filesystem::copy_options::overwrite_existing, ec);
-    return named.wstring();
+    return utWidePath(named);
 }
 
 void ModelInput(const uint8_t* data, size_t size)
@@ -89,7 +90,7 @@ void ModelInput(const uint8_t* data, size_t size)
     const std::wstring path = Scratch(data, size, L".b3m");
     ImportInto([&](BramlexCadDoc& doc) { doc.ReadB3x_file(path, nullptr); });
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    std::filesystem::remove(utFsPath(path), ec);
 }
 
 void ModelSeeds(std::vector<fzBytes>& seeds)
@@ -112,7 +113,7 @@ void PhotoInput(const uint8_t* data, size_t size)
     const std::wstring path = Scratch(data, size, L".qlt");
     ImportInto([&](BramlexCadDoc& doc) { doc.ImportPhotoCarvingFile(path); });
     std::error_code ec;
-    std::filesystem::remove(path, ec);
+    std::filesystem::remove(utFsPath(path), ec);
 }
 
 void PhotoSeeds(std::vector<fzBytes>& seeds)
@@ -161,7 +162,7 @@ void ComponentSeeds(std::vector<fzBytes>& seeds)
         manager->AddNode(instance, true);
         manager->CheckMasterUseCounts();
         manager->UpdateCompositeModel(false, false);
-        if (!doc.SaveProjectFile(path.wstring()))
+        if (!doc.SaveProjectFile(utWidePath(path)))
             return;
     }
     std::ifstream in(path, std::ios::binary);

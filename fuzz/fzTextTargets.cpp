@@ -23,6 +23,7 @@
 #include "text/txtVariableList.h"
 #include "text/windows/txtArcText.h"
 #include "text/windows/txtBlock.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -139,8 +140,8 @@ void FontSeeds(std::vector<fzBytes>& seeds)
 {
     auto font = SeedFont();
     const std::filesystem::path path = std::filesystem::temp_directory_path() / ("zentu_seed_" + std::to_string(::getpid()) + ".vfont");
-    if (font->Save(path.wstring())) {
-        CFile file(path.wstring(), CFile::modeRead);
+    if (font->Save(utWidePath(path))) {
+        CFile file(utWidePath(path), CFile::modeRead);
         fzBytes bytes(file.GetLength());
         file.Read(bytes.data(), bytes.size());
         seeds.push_back(std::move(bytes));

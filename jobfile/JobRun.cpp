@@ -158,7 +158,7 @@ bool LoadProgramStrings()
         std::map<unsigned, std::wstring> m_strings;
     };
     std::string table;
-    if (!ReadZipEntry(utWideToUtf8(GetProgramFolder() + L"Language/ENU/Resources_ENU.zres"), "strings.txt", table))
+    if (!ReadZipEntry(utNativePath(GetProgramFolder() + L"Language/ENU/Resources_ENU.zres"), "strings.txt", table))
         return false;
     utSetStringSource(std::make_shared<Table>(utParseStringTable(table)));
     return true;

@@ -66,7 +66,7 @@ bool CFile::Open(const std::wstring& path, unsigned flags, CFileException* error
         if (!(flags & modeNoTruncate))
             oflags |= O_TRUNC;
     }
-    const std::string bytes = WideToUtf8(path);  // file names are UTF-8 bytes
+    const std::string bytes = WidePathToBytes(path);  // file names are UTF-8 bytes
     const int fd = bytes.empty() ? (errno = ENOENT, -1) : ::open(bytes.c_str(), oflags, 0666);
     if (fd < 0) {
         if (error)

@@ -17,3 +17,9 @@ std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(std::string_view text);
 // Appends the UTF-8 bytes of one code point (at most U+10FFFF; the caller maps anything else).
 void AppendUtf8(std::string& out, uint32_t c);
+
+// A file name's bytes from the program's wide text and back, without loss: a byte that is not
+// UTF-8 travels in the wide text as one of the code points U+DC80..U+DCFF. The floors above
+// platform use util/utFilePaths.h, which answers the same.
+std::string WidePathToBytes(const std::wstring& path);
+std::wstring BytesToWidePath(std::string_view native);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/ThisProcess.h"
-#include "util/utStringConv.h"
+#include "util/utFilePaths.h"
 
 namespace {
 // Read by the post-processor scanner's thread and the crash filter: kept atomic.
@@ -18,7 +18,7 @@ std::wstring utAppServices::ExecutableFolder()
     if (path.empty())
         return L"./";
     path.erase(path.rfind('/') + 1);
-    return utUtf8ToWide(path);
+    return utWidePath(path);
 }
 
 void SetAppServices(utAppServices* services)

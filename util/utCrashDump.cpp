@@ -9,6 +9,7 @@
 
 #include "platform/FatalSignalReport.h"
 #include "util/utAppServices.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utStringConv.h"
@@ -54,7 +55,7 @@ bool utInstallCrashDumpFilter(const std::wstring& title)
 
 std::wstring utGetCrashDumpFolder()
 {
-    return utUtf8ToWide(FatalSignalReportFolder());
+    return utWidePath(FatalSignalReportFolder());
 }
 
 int utCheckPendingCrashDumps()
@@ -88,9 +89,9 @@ int utCheckPendingCrashDumps()
         kept.resize(kept.size() - std::strlen(".new"));
         std::wstring text;
         if (std::rename(report.c_str(), kept.c_str()) == 0) {
-            text = L"Saved dump file to '" + utUtf8ToWide(kept) + L"'";
+            text = L"Saved dump file to '" + utWidePath(kept) + L"'";
         } else {
-            text = L"Failed to save dump file to '" + utUtf8ToWide(kept) + L"' (error " + std::to_wstring(errno) + L")";
+            text = L"Failed to save dump file to '" + utWidePath(kept) + L"' (error " + std::to_wstring(errno) + L")";
         }
         utGetMessagePresenter().Show(nullptr, text, title, MB_OK);
     }

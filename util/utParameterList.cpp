@@ -7,9 +7,9 @@
 
 #include "util/tfStreamIO.h"
 #include "platform/CArchive.h"
-#include "platform/WideText.h"
 #include "util/utMessageBox.h"
 #include "util/utStringConv.h"
+#include "util/utFilePaths.h"
 
 IMPLEMENT_SERIAL(utParameterList, CObject, 1)
 
@@ -448,7 +448,7 @@ bool utParameterList::ReadDirectiveFile(const std::wstring& path)
 {
     if (path.empty())
         return false;
-    FILE* fp = std::fopen(WideToUtf8(path).c_str(), "rb");
+    FILE* fp = std::fopen(utNativePath(path).c_str(), "rb");
     if (!fp)
         return false;
     struct Closer {

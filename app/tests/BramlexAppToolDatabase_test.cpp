@@ -11,6 +11,7 @@
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::string Read(const std::filesystem::path& path)
 TEST(BramlexAppToolDatabase, StarterDatabaseIsCopiedOnceAndTheSingleDatabaseIsUsed)
 {
     utResetAppDataFolders();
-    const std::filesystem::path userDb = std::filesystem::path(utGetToolDatabaseFolder()) / "tools.tool_db";
+    const std::filesystem::path userDb = utFsPath(utGetToolDatabaseFolder()) / "tools.tool_db";
     std::filesystem::remove(userDb);
     utTempFolder program;
     program.Write("ToolDatabase/tools.tool_db", "starter");
@@ -32,7 +33,7 @@ TEST(BramlexAppToolDatabase, StarterDatabaseIsCopiedOnceAndTheSingleDatabaseIsUs
     ASSERT_TRUE(app.LoadToolDatabase(program.WPath()));
     EXPECT_EQ(Read(userDb), "starter");
     EXPECT_EQ(GetMachineList().GetMode(), 0);
-    EXPECT_EQ(GetMachineList().GetToolDatabasePath(), userDb.wstring());
+    EXPECT_EQ(GetMachineList().GetToolDatabasePath(), utWidePath(userDb));
 
     // The user's own database stays as it is on the next start.
     program.Write("ToolDatabase/tools.tool_db", "newer starter");

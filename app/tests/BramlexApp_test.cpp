@@ -12,6 +12,7 @@
 #include "app/BramlexWxFocusKeeper.h"
 #include "tools/mcMachineProperties.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
@@ -81,7 +82,7 @@ TEST(BramlexApp, TitleFolderAndVersion)
     std::wstring folder = GetProgramFolder();
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), L'/');
-    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder) / "app_tests"));
+    EXPECT_TRUE(std::filesystem::exists(utFsPath(folder) / "app_tests"));
 }
 
 TEST(BramlexApp, HideSplashScreenWithoutASplashDoesNothing)

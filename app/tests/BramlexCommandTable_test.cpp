@@ -8,6 +8,7 @@
 #include "app/BramlexRecentFileList.h"
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utProfile.h"
 
 TEST(CommandTable, RoutesIdsAndRangesWithTheirRules)
@@ -61,7 +62,7 @@ TEST(RecentFiles, AJobNamedByARelativePathIsListedOnceByItsFullPath)
     utSetProfileName(L"ZentuV1");
     const std::filesystem::path started = std::filesystem::current_path();
     std::filesystem::current_path(folder.Path());
-    const std::wstring full = (std::filesystem::canonical(folder.Path()) / "sign.tsk").wstring();
+    const std::wstring full = utWidePath(std::filesystem::canonical(folder.Path()) / "sign.tsk");
     BramlexRecentFileList recent(4);
     // Opened from the command line as "sign.tsk", then saved under its full name.
     recent.Add(L"sign.tsk");

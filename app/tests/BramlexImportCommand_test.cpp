@@ -20,6 +20,7 @@
 #include "forms/SheetForm.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utWxWindowHandle.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 
@@ -77,7 +78,7 @@ protected:
     std::wstring Write(const std::string& name, const std::string& text)
     {
         std::ofstream(folder / name, std::ios::binary) << text;
-        return (folder / name).wstring();
+        return utWidePath(folder / name);
     }
     int ObjectCount(BramlexCadDoc& doc)
     {

@@ -35,6 +35,7 @@
 #include "view3d/b3dDisplaySource.h"
 #include "view3d/CSimulationForm.h"
 #include "view3d/b3dScreenLayout.h"
+#include "util/utFilePaths.h"
 
 namespace BramlexStartup_test {
 
@@ -85,7 +86,7 @@ protected:
         BramlexStartupServices services;
         services.productOptions = &m_options;
         services.programFolder = [this] {
-            return (m_programSubfolder.empty() ? Program() : Program() / m_programSubfolder).wstring() + L"/";
+            return utWidePath(m_programSubfolder.empty() ? Program() : Program() / m_programSubfolder) + L"/";
         };
         services.shiftDown = [this] { return m_shift; };
         services.controlDown = [this] { return m_control; };
@@ -167,13 +168,13 @@ TEST_F(StartupTest, RunsEveryStepInOrderAndOpensTheMainWindow)
     EXPECT_EQ(utLanguageFiles::Get().GetLanguage(), L"ENU");
     EXPECT_EQ(GetBramlexApp().GetUnitLabel(), GetBramlexApp().IsJobMetric() ? L"mm" : L"inches");
     // The profile of the title, and the language choice left as it was.
-    EXPECT_EQ(utGetProfilePath(), (m_home.Path() / "config/Bramlex/ZentuV1.ini").wstring());
+    EXPECT_EQ(utGetProfilePath(), utWidePath(m_home.Path() / "config/Bramlex/ZentuV1.ini"));
     EXPECT_FALSE(utProfileStringExists(L"", L"DefaultLanguage"));
     // The data folder made and seeded; the sample files listed from 33400.
-    EXPECT_EQ(ReadAll(fs::path(utGetAppDataFolder()) / "PostP/router.pp"), kRouterPost);
+    EXPECT_EQ(ReadAll(utFsPath(utGetAppDataFolder()) / "PostP/router.pp"), kRouterPost);
     // The folders written into later are there: the machining forms keep their tools in one.
     for (const char* folder : {"ToolDatabase", "PostP", "ToolpathDefaults", "BitmapTextures"})
-        EXPECT_TRUE(fs::is_directory(fs::path(utGetAppDataFolder()) / folder)) << folder;
+        EXPECT_TRUE(fs::is_directory(utFsPath(utGetAppDataFolder()) / folder)) << folder;
     ASSERT_EQ(m_startup->GetSampleFiles().GetSize(), 1);
     EXPECT_EQ(m_startup->GetSampleFiles().GetAt(0).m_id, 33400);
     // The project files are registered with the desktop.
@@ -188,7 +189,7 @@ TEST_F(StartupTest, TheFirstFileNamedIsOpenedByItsFullPath)
     // One job at a time: the second file named is not opened. The first, named relative to the
     // folder the program started in, is opened by its full path.
     ASSERT_TRUE(Run({L"sign.tsk", L"plaque.tsk"})) << ::testing::PrintToString(m_events);
-    EXPECT_EQ(m_opened, std::vector<std::wstring>{(fs::current_path() / "sign.tsk").wstring()});
+    EXPECT_EQ(m_opened, std::vector<std::wstring>{utWidePath(fs::current_path() / "sign.tsk")});
 }
 
 // Installed, the program leaves the job's type to the desktop's registration beside its folder;
@@ -222,7 +223,7 @@ TEST_F(StartupTest, AnInstalledProgramWritesNoRegistrationOfTheUsersOwn)
 TEST_F(StartupTest, ShippedTexturesSeedAnEmptyFolderAndTooFewOnlyWarn)
 {
     ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
-    const fs::path textures = fs::path(utGetAppDataFolder()) / "BitmapTextures";
+    const fs::path textures = utFsPath(utGetAppDataFolder()) / "BitmapTextures";
     EXPECT_TRUE(fs::is_regular_file(textures / "01_Wood/Oak.jpg"));
     EXPECT_EQ(CSimulationForm::GetMaterialNames(), (std::vector<std::wstring>{utGetString(138), L"Wood", L"   Oak"}));
     EXPECT_TRUE(Boxes().empty());
@@ -253,7 +254,7 @@ TEST_F(StartupTest, EveryShippedSingleLineFontIsListed)
     const auto& fonts = txtBramlexFontInfoList::Installed();
     EXPECT_EQ(static_cast<size_t>(fonts.GetCount()), shipped);
     ASSERT_TRUE(fonts.FindPath(L"Hershey Sans"));
-    EXPECT_EQ(*fonts.FindPath(L"Hershey Sans"), (Program() / "Fonts/HersheySans.vfont").wstring());
+    EXPECT_EQ(*fonts.FindPath(L"Hershey Sans"), utWidePath(Program() / "Fonts/HersheySans.vfont"));
 }
 
 TEST_F(StartupTest, TheNewJobMaterialAndTheDefaultMachineAreSetUp)
@@ -313,7 +314,7 @@ TEST_F(StartupTest, TheDefaultLanguageOfTheSettingsFindsItsBundleWhateverTheCase
     utWriteProfileString(L"", L"DefaultLanguage", L"deu");
     ASSERT_TRUE(Run()) << ::testing::PrintToString(m_events);
     EXPECT_EQ(utLanguageFiles::Get().GetLanguage(), L"deu");
-    EXPECT_EQ(utLanguageFiles::Get().GetResourceLibraryPath(), (Program() / "Language/DEU/Resources_DEU.zres").wstring());
+    EXPECT_EQ(utLanguageFiles::Get().GetResourceLibraryPath(), utWidePath(Program() / "Language/DEU/Resources_DEU.zres"));
 }
 
 TEST_F(StartupTest, ADamagedBundleEndsTheStartUpWithItsReason)
@@ -341,7 +342,7 @@ TEST_F(StartupTest, ADamagedBundleEndsTheStartUpWithItsReason)
     ASSERT_NE(directory, std::string::npos);
     damaged.replace(directory, 4, "XXXX");
     std::ofstream(bundle, std::ios::binary | std::ios::trunc) << damaged;
-    ASSERT_TRUE(utStampResourceLibrary(bundle.wstring(), true));
+    ASSERT_TRUE(utStampResourceLibrary(utWidePath(bundle), true));
     EXPECT_FALSE(Run());
     EXPECT_EQ(m_startup->GetFailedStep(), 10);
     ASSERT_EQ(Boxes().size(), 1u);
@@ -405,7 +406,7 @@ TEST_F(StartupTest, MoreThanHalfTheBaseFontsMissingShowsTheFontsSplashAndOneMess
                       (i > 0 && i <= missing ? "Courier" : PScriptBaseFonts[i].postScriptName) + "'\n";
         m_program.Write("fake-gs", script);
         fs::permissions(Program() / "fake-gs", fs::perms::owner_all);
-        return (Program() / "fake-gs").wstring();
+        return utWidePath(Program() / "fake-gs");
     };
     struct Case {
         const char* name;

@@ -57,6 +57,8 @@
 #include "util/utStringTable.h"
 #include "view3d/CSimulationForm.h"
 #include "view3d/windows/b3dGLView.h"
+#include "util/utAppDataFolder.h"
+#include "util/utFilePaths.h"
 
 using namespace std::chrono_literals;
 
@@ -632,7 +634,7 @@ TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)
         ASSERT_TRUE(m_frame->RouteCommand(id));
         EXPECT_TRUE(m_boxes.Shown().empty()) << (m_boxes.Shown().empty() ? std::string() : wxString(m_boxes.Shown()[0].text).ToStdString());
         ASSERT_EQ(opened.size(), 1u);
-        const std::filesystem::path path(opened[0]);
+        const std::filesystem::path path = utFsPath(opened[0]);
         EXPECT_EQ(path.filename().string(), name);
         std::ifstream file(path, std::ios::binary);
         std::string head(5, '\0');
@@ -649,4 +651,16 @@ TEST_F(CommandReach, TheHelpMenuOpensTheDocumentsBuiltBesideTheProgram)
     EXPECT_NE(m_boxes.Shown()[0].text.find(L"Help.pdf"), std::wstring::npos);
     utHyperLink::SetLauncher(previous);
     utLanguageFiles::Get() = saved;
+}
+
+// The data folder that nothing opens is called a folder, by its path.
+TEST_F(CommandReach, TheDataFolderThatCannotBeOpenedIsCalledAFolder)
+{
+    const utHyperLink::Launcher previous = utHyperLink::SetLauncher([](const std::wstring&, bool) { return false; });
+    m_boxes.Clear();
+    ASSERT_TRUE(m_frame->RouteCommand(cmd::OpenDataFolder));
+    utHyperLink::SetLauncher(previous);
+    ASSERT_EQ(m_boxes.Shown().size(), 1u);
+    EXPECT_EQ(m_boxes.Shown()[0].text, L"Cannot open the folder \"" + utGetAppDataFolder() +
+                                           L"\".\n\nThe folder is not there or no file manager on this computer opens it.");
 }

@@ -85,6 +85,7 @@
 #include "util/utProfile.h"
 #include "view3d/CSimulationForm.h"
 #include "view3d/windows/CSimulationFormWindow.h"
+#include "util/utFilePaths.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ std::map<std::wstring, Bytes> ReadStreams(const fs::path& path)
 {
     std::map<std::wstring, Bytes> out;
     utSSFile file;
-    if (!file.Open(path.wstring()))
+    if (!file.Open(utWidePath(path)))
         return out;
     for (const auto& [storage, name] : kJobStreams) {
         if (!file.OpenStorage(storage))
@@ -551,7 +552,7 @@ void ExpectTheSameGCodeWithoutTheDocument(const std::vector<fs::path>& gcode, co
     ASSERT_TRUE(drawing.Read(ZENTU_ROAD_SIGN, true, error)) << utWideToUtf8(error);
     ASSERT_TRUE(headless_road::BuildFirstJob(drawing, job, error)) << utWideToUtf8(error);
     ASSERT_EQ(theToolpathManager.GetCount(), 6);
-    ASSERT_TRUE(headless_road::UsePost(utGetPostProcessorFolder(), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
+    ASSERT_TRUE(headless_road::UsePost(utFsPath(utGetPostProcessorFolder()), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
     const fs::path headless = work / "headless";
     fs::create_directories(headless);
     for (int i = 0; i < 3; ++i) {
@@ -588,9 +589,9 @@ TEST_F(FirstJob, FromADrawingToGCodeThroughTheProgramsWindows)
     ASSERT_TRUE(frame);
     EXPECT_TRUE(frame->IsStartupLayout());
     EXPECT_TRUE(utAppDataFolderExists());
-    EXPECT_TRUE(fs::is_regular_file(fs::path(utGetToolDatabaseFolder()) / "tools.tool_db"));
-    EXPECT_TRUE(fs::is_regular_file(fs::path(utGetPostProcessorFolder()) / "GCode_RS274_Arcs_mm.pp"));
-    EXPECT_EQ(fs::path(utGetAppDataFolder()).string().rfind(home.Path().string(), 0), 0u);
+    EXPECT_TRUE(fs::is_regular_file(utFsPath(utGetToolDatabaseFolder()) / "tools.tool_db"));
+    EXPECT_TRUE(fs::is_regular_file(utFsPath(utGetPostProcessorFolder()) / "GCode_RS274_Arcs_mm.pp"));
+    EXPECT_EQ(utFsPath(utGetAppDataFolder()).string().rfind(home.Path().string(), 0), 0u);
 
     // 2. File > New: the job setup form in the start-up pane; 600 x 400 x 18 mm, Z zero on the
     // surface, datum bottom left; OK.
@@ -1054,7 +1055,7 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     logo.SetOption(wxIMAGE_OPTION_RESOLUTIONX, kLogoDpi);
     logo.SetOption(wxIMAGE_OPTION_RESOLUTIONY, kLogoDpi);
     const fs::path picturePath = work / "logo.png";
-    ASSERT_TRUE(logo.SaveFile(wxString(picturePath.string()), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(logo.SaveFile(wxString(utWidePath(picturePath)), wxBITMAP_TYPE_PNG));
     road.AnswerFileChooser(picturePath);
     road.Choose(cmd::ImportPicture);
     vcCadBitmap* picture = nullptr;
@@ -1167,7 +1168,7 @@ TEST_F(FirstJob, APictureTracedIntoALayerPocketedAroundItsHoleAndTheToolpathDupl
     const std::wstring original = theToolpathManager.GetToolpath(0)->GetName();
     const std::wstring copy = theToolpathManager.GetToolpath(1)->GetName();
     EXPECT_NE(copy, original);
-    ASSERT_TRUE(headless_road::UsePost(utGetPostProcessorFolder(), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
+    ASSERT_TRUE(headless_road::UsePost(utFsPath(utGetPostProcessorFolder()), L"G-code RS274-NGC arcs (mm) (*.ngc)"));
     // Written under one file name, which the first comment line carries.
     fs::create_directories(work / "original");
     fs::create_directories(work / "copy");

@@ -9,11 +9,13 @@
 #include <wx/statusbr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "app/BramlexAppToolbox.h"
 #include "app/BramlexFrameLayout.h"
+#include "app/BramlexRecentFileList.h"
 #include "app/BramlexTaskPanel.h"
 #include "app/BramlexTaskPanelGroup.h"
 #include "app/uiBramlexSplitterWnd.h"
@@ -37,6 +39,8 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/utMessagePresenter.h"
 #include "geometry/b3dDrawableList.h"
+#include "util/utFilePaths.h"
+#include "util/tests/utTempFolder.h"
 
 namespace MainFrame_test {
 
@@ -359,6 +363,53 @@ TEST_F(MainFrameTest, OpenAndSaveAsGoThroughTheFileDialogAndTheRecentFiles)
     GetBramlexApp().SetDocumentOpener({});
 }
 
+// A recent job whose folder and name hold letters beyond ASCII opens from the start-up panel's
+// list and from the File menu's (one command), and a second one with an umlaut only in its folder
+// too; one that is gone under such a name leaves the list.
+TEST_F(MainFrameTest, ARecentJobUnderAnAccentedNameOpens)
+{
+    utTempFolder folder;
+    const std::filesystem::path jobs = folder.Path() / "Auftr\u00e4ge M\u00fcller";
+    std::filesystem::create_directories(jobs);
+    std::ofstream(jobs / "schild_\u00fc.tsk") << "job";
+    std::ofstream(jobs / "plain.tsk") << "job";
+    const std::wstring accented = utWidePath(jobs / "schild_\u00fc.tsk");
+    const std::wstring plain = utWidePath(jobs / "plain.tsk");
+    const std::wstring gone = utWidePath(jobs / "weg_\u00df.tsk");
+    ASSERT_NE(accented.find(L"Auftr\u00e4ge M\u00fcller/schild_\u00fc.tsk"), std::wstring::npos);
+    std::vector<std::wstring> opened;
+    GetBramlexApp().SetDocumentOpener([&opened](const std::wstring& path) -> BramlexDocument* {
+        opened.push_back(path);
+        return new OpenedJob(path);
+    });
+    BramlexRecentFileList& recent = GetBramlexApp().GetRecentFiles();
+    for (const std::wstring& path : {gone, plain, accented})
+        recent.Add(path);
+
+    BramlexTaskPanelGroup* group = m_frame->GetStartupToolbox()->FindPanelGroup(155);
+    ASSERT_NE(group, nullptr);
+    ASSERT_GE(group->GetItems().size(), 3u);
+    EXPECT_EQ(group->GetItems()[0].caption, wxString(L"schild_\u00fc.tsk"));
+
+    Dispatch(m_frame, group->GetItems()[0].id);
+    EXPECT_EQ(opened, std::vector<std::wstring>{accented});
+    Dispatch(m_frame, MainFrame::CmdClose);
+    opened.clear();
+    const int item = m_frame->GetMenuBar()->GetMenu(0)->FindItem(wxString(L"1 schild_\u00fc.tsk"));
+    ASSERT_NE(item, wxNOT_FOUND);
+    Dispatch(m_frame, item);
+    EXPECT_EQ(opened, std::vector<std::wstring>{accented});
+    Dispatch(m_frame, MainFrame::CmdClose);
+
+    opened.clear();
+    const auto at = std::find(recent.GetPaths().begin(), recent.GetPaths().end(), gone);
+    ASSERT_NE(at, recent.GetPaths().end());
+    Dispatch(m_frame, 57616 + static_cast<int>(at - recent.GetPaths().begin()));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(std::count(recent.GetPaths().begin(), recent.GetPaths().end(), gone), 0);
+    GetBramlexApp().SetDocumentOpener({});
+}
+
 TEST_F(MainFrameTest, ANameTypedWithItsExtensionIsSavedWithItOnce)
 {
     // What GTK's chooser hands back when "x.ngc" is typed over the selected "Profile 1" of
@@ -493,7 +544,7 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("zentu-frame-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
-    const std::wstring path = (folder / "frame.tsk").wstring();
+    const std::wstring path = utWidePath(folder / "frame.tsk");
 
     Dispatch(m_frame, MainFrame::CmdNew);
     BramlexCadDoc* doc = GetActiveCadDoc();
@@ -522,7 +573,7 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
         bytes.resize(bytes.size() - 100);
         std::ofstream(folder / "cut.tsk", std::ios::binary) << bytes;
     }
-    EXPECT_FALSE(m_frame->OpenFile((folder / "cut.tsk").wstring()));
+    EXPECT_FALSE(m_frame->OpenFile(utWidePath(folder / "cut.tsk")));
     EXPECT_EQ(GetActiveCadDoc(), before);
     EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
     // A text file named as a job is said to be none before the job is asked about or closed; it
@@ -531,7 +582,7 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
         std::ofstream(folder / "x.tsk") << "Shopping list\nglue\n";
         before->SetModifiedFlag(true);
         utScopedMessageResponder boxes;
-        EXPECT_FALSE(m_frame->OpenFile((folder / "x.tsk").wstring()));
+        EXPECT_FALSE(m_frame->OpenFile(utWidePath(folder / "x.tsk")));
         ASSERT_EQ(GetActiveCadDoc(), before);
         EXPECT_EQ(GetBramlexApp().GetOpenDocumentCount(), 1);
         EXPECT_TRUE(before->IsModified());
@@ -543,7 +594,7 @@ TEST_F(MainFrameTest, SaveWritesTheJobFileAndOpenReadsItIntoANewJob)
     }
     // With no job open, a file that cannot be read leaves none.
     Dispatch(m_frame, MainFrame::CmdClose);
-    EXPECT_FALSE(m_frame->OpenFile((folder / "missing.tsk").wstring()));
+    EXPECT_FALSE(m_frame->OpenFile(utWidePath(folder / "missing.tsk")));
     EXPECT_FALSE(GetBramlexApp().HasOpenCadDoc());
     std::filesystem::remove_all(folder);
 }
@@ -552,7 +603,7 @@ TEST_F(MainFrameTest, TheShippedSampleJobIsListedUnderOpenAndIsTheManualsFirstJo
 {
     utFileList& samples = GetBramlexApp().GetSampleFiles();
     samples.RemoveAll();
-    samples.Build(std::filesystem::path(ZENTU_SAMPLES_DIR).wstring(), {L"*.tsk"}, true, 33400, 30);
+    samples.Build(utWidePath(std::filesystem::path(ZENTU_SAMPLES_DIR)), {L"*.tsk"}, true, 33400, 30);
     ASSERT_EQ(samples.GetSize(), 1) << "the build ships one sample job";
     // The menus are made with the frame: a frame of its own that knows the samples.
     m_frame->Destroy();

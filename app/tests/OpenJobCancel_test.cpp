@@ -16,6 +16,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 
@@ -83,22 +84,22 @@ TEST_F(OpenJobCancel, CancelWhileTheFileIsReadKeepsTheOpenJobAndLeftAloneTheJobI
     RunPendingEvents();
     BramlexCadDoc* big = GetActiveCadDoc();
     ASSERT_NE(big, nullptr);
-    ASSERT_TRUE(big->ImportVectorFile(Write("many.dxf", Lines(kMany)).wstring(), L"many", nullptr, false));
+    ASSERT_TRUE(big->ImportVectorFile(utWidePath(Write("many.dxf", Lines(kMany))), L"many", nullptr, false));
     ASSERT_EQ(ObjectCount(*big), kMany);
     const fs::path job = folder / "many.tsk";
-    ASSERT_TRUE(big->SaveProjectFile(job.wstring()));
+    ASSERT_TRUE(big->SaveProjectFile(utWidePath(job)));
     ASSERT_TRUE(frame->NewJob());
     RunPendingEvents();
     BramlexCadDoc* open = GetActiveCadDoc();
     ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(open->ImportVectorFile(Write("two.dxf", Lines(2)).wstring(), L"two", nullptr, false));
+    ASSERT_TRUE(open->ImportVectorFile(utWidePath(Write("two.dxf", Lines(2))), L"two", nullptr, false));
     const std::wstring title = open->GetTitle();
     const int undoSteps = open->GetUndoManager().GetUndoCount();
     const auto fileTime = fs::last_write_time(job);
 
     // Cancel is pressed as soon as the file bar shows it.
     CancelPresser presser(frame->GetStatusBar());
-    EXPECT_FALSE(frame->OpenFile(job.wstring()));
+    EXPECT_FALSE(frame->OpenFile(utWidePath(job)));
     presser.Stop();
     RunPendingEvents();
     ASSERT_TRUE(presser.Pressed());
@@ -111,7 +112,7 @@ TEST_F(OpenJobCancel, CancelWhileTheFileIsReadKeepsTheOpenJobAndLeftAloneTheJobI
     EXPECT_EQ(fs::last_write_time(job), fileTime);
 
     // Left alone, the read runs to its end and the job read is the open one.
-    ASSERT_TRUE(frame->OpenFile(job.wstring()));
+    ASSERT_TRUE(frame->OpenFile(utWidePath(job)));
     RunPendingEvents();
     BramlexCadDoc* opened = GetActiveCadDoc();
     ASSERT_NE(opened, nullptr);

@@ -25,6 +25,7 @@
 #include "tools/windows/mcToolDatabaseDialog.h"
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/controls/utWxWindowHandle.h"
+#include "util/utFilePaths.h"
 
 namespace {
 constexpr int kToolStepdownField = 1145;  // the tool database dialog's stepdown
@@ -253,7 +254,7 @@ bool RoadDriver::Chooser::ChooseFileToOpen(wxWindow*, const std::wstring&, const
 std::wstring RoadDriver::Choose(bool)
 {
     ++m_choosersShown;
-    return m_chosen.wstring();
+    return utWidePath(m_chosen);
 }
 
 void RoadDriver::Screenshot(const std::string& name)

@@ -11,6 +11,7 @@
 #include "operations/tests/FormHost.h"
 #include "post/windows/mcWxSaverDialogs.h"
 #include "post/tests/mcSaverTestKit.h"
+#include "util/utFilePaths.h"
 
 namespace ToolpathSaveFormWindow_test {
 
@@ -63,7 +64,7 @@ TEST_F(SaveFormWindow, ShowsTheListOrTheReasonAndSaves)
     SaveScreenshot(&host, "operations_toolpath_save_form.png");
 
     // Save writes both into the file the dialog gives.
-    dialogs.answer = (out() / "sign.tap").wstring();
+    dialogs.answer = utWidePath(out() / "sign.tap");
     ClickControl(form, mcToolpathSaver::IdSave);
     const std::string text = ReadFile(out() / "sign.tap");
     EXPECT_NE(text.find("X10.000"), std::string::npos) << text;
@@ -101,7 +102,7 @@ TEST_F(SaveFormWindow, TheSaveCommandAsksForTheFileThroughTheFramesChooser)
         std::vector<std::wstring> asked;
         frame.SetFilePicker([&](bool save, const std::wstring& filter, const std::wstring& proposed) {
             asked = {save ? L"save" : L"open", filter, proposed};
-            return chosen.wstring();
+            return utWidePath(chosen);
         });
         ClickControl(form, mcToolpathSaver::IdSave);
         EXPECT_EQ(asked, (std::vector<std::wstring>{L"save", L"G-code (mm) (*.tap)|*.tap", L"Outline.tap"}));

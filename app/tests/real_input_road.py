@@ -41,7 +41,9 @@ def step(text):
 
 
 def run(*args, check=True, timeout=60):
-    return subprocess.run(list(args), env=env, capture_output=True, text=True, check=check, timeout=timeout)
+    # A window's name need not be UTF-8 (a file name's stray byte in the title): read, not refused.
+    return subprocess.run(list(args), env=env, capture_output=True, text=True, errors="replace", check=check,
+                          timeout=timeout)
 
 
 def xdo(*args, check=True):
@@ -769,10 +771,11 @@ class Slowed:
         self.release()
 
 
-def drive(prefix, steps, prepare=None):
+def drive(prefix, steps, prepare=None, args=()):
     """Starts the built program in a fresh home on a display of its own with openbox, runs
     steps(home, work) on it (prepare(home, work) first, before the program starts), then ends the
-    program and the display and exits 1 on any failure or Gtk-CRITICAL the program printed."""
+    program and the display and exits 1 on any failure or Gtk-CRITICAL the program printed. args
+    (str or bytes) follow the program's name on its command line."""
     global program
     os.makedirs(SHOTS, exist_ok=True)
     home = tempfile.mkdtemp(prefix=prefix)
@@ -796,7 +799,7 @@ def drive(prefix, steps, prepare=None):
         step("display %s with openbox" % env["DISPLAY"])
         # What the program prints goes to a file, which never fills up and stops it.
         log = open(os.path.join(home, "zentu.log"), "w+")
-        program = subprocess.Popen([PROGRAM], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
+        program = subprocess.Popen([PROGRAM, *args], env=env, cwd=work, stdout=log, stderr=subprocess.STDOUT)
         procs.append(program)
         steps(home, work)
     finally:

@@ -50,6 +50,7 @@
 #include "util/controls/tests/GuiTestSupport.h"
 #include "util/tests/utTempFolder.h"
 #include "util/utMessagePresenter.h"
+#include "util/utFilePaths.h"
 
 namespace uiProfileMachineFormWindow_test {
 
@@ -313,9 +314,9 @@ TEST(ProfileFormWindow, TheUsersRoadFromASelectedRectangleToADrawnToolpath)
     mcToolList tools;
     tools.push_back(std::make_unique<mcEndMillTool>(EndMillData("End Mill 3", 3.0, 1.0)));
     tools.push_back(std::make_unique<mcEndMillTool>(EndMillData("End Mill 6", 6.0, 2.0)));
-    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(tools, dbPath.wstring()));
+    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(tools, utWidePath(dbPath)));
     ScopedToolDialogRunner chooser([&](wxWindow* parent, const uiToolChoice& choice) {
-        return PickFromDatabase(parent, choice, dbPath.wstring(), L"End Mill 6");
+        return PickFromDatabase(parent, choice, utWidePath(dbPath), L"End Mill 6");
     });
     const bool swap = GetSwapTo3dWhenCalcToolpath();
     SetSwapTo3dWhenCalcToolpath(false);

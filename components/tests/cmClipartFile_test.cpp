@@ -11,6 +11,7 @@
 #include "components/cmModelNode.h"
 #include "components/cmModelTree.h"
 #include "components/tests/cmClipartTestFile.h"
+#include "util/utFilePaths.h"
 
 using namespace cmClipartTest;
 
@@ -114,7 +115,7 @@ TEST(cmClipartFile, OpenReadsOnlyWholeFilesThatStartWithTheIdentifier)
     const auto write = [&](const char* name, const Bytes& bytes) {
         const auto path = dir / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path.wstring();
+        return utWidePath(path);
     };
     const Bytes good = TwoPartFile().File();
     cmClipartFile file;
@@ -124,7 +125,7 @@ TEST(cmClipartFile, OpenReadsOnlyWholeFilesThatStartWithTheIdentifier)
 
     EXPECT_FALSE(cmClipartFile().Open(write("units-first.3DCLIP", Join({Units(1), good}))));
     EXPECT_FALSE(cmClipartFile().Open(write("cut.3DCLIP", Bytes(good.begin(), good.end() - 3))));
-    EXPECT_FALSE(cmClipartFile().Open((dir / "missing.3DCLIP").wstring()));
+    EXPECT_FALSE(cmClipartFile().Open(utWidePath(dir / "missing.3DCLIP")));
     std::filesystem::remove_all(dir);
 }
 

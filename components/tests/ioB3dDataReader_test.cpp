@@ -24,6 +24,7 @@
 #include "util/utMessagePresenter.h"
 #include "util/utParameterList.h"
 #include "util/utSSFile.h"
+#include "util/utFilePaths.h"
 
 // Stand-ins for the job's classes on the floors above: a toolpath that keeps a number and a
 // material block with a thickness.
@@ -99,8 +100,8 @@ protected:
     std::wstring Write(const std::vector<Node>& nodes, const char* name = "design.b3d")
     {
         const auto path = m_folder.Path() / name;
-        EXPECT_TRUE(WriteDesign(path.wstring(), nodes));
-        return path.wstring();
+        EXPECT_TRUE(WriteDesign(utWidePath(path), nodes));
+        return utWidePath(path);
     }
 
     TestJobClasses m_classes;
@@ -241,7 +242,7 @@ TEST_F(ioB3dDataReaderTest, RefusedFilesReportOnceAndStayAsTheyWere)
         auto nodes = Design();
         c.change(nodes);
         const std::wstring path = Write(nodes);
-        const std::string before = ReadBytes(path);
+        const std::string before = ReadBytes(utFsPath(path));
         utScopedMessageResponder boxes;
         ioTestMaterial material;
         ioB3dDataReader reader(path, &material);
@@ -257,7 +258,7 @@ TEST_F(ioB3dDataReaderTest, RefusedFilesReportOnceAndStayAsTheyWere)
         const std::wstring report = english[500 + static_cast<unsigned>(c.kind)] + L"\r\n\r\n" + path + L"\r\n[" +
                                     std::to_wstring(c.code) + L"]";
         EXPECT_EQ(shown.back().text, report) << c.what;
-        EXPECT_EQ(ReadBytes(path), before) << c.what;
+        EXPECT_EQ(ReadBytes(utFsPath(path)), before) << c.what;
     }
 }
 
@@ -266,7 +267,7 @@ TEST_F(ioB3dDataReaderTest, FilesThatCannotBeOpenedOrHoldUnknownJobClasses)
     utScopedMessageResponder boxes;
     // Not a structured-storage file, and a file another reader holds exclusively.
     const auto text = m_folder.Write("notes.b3d", "plain text, not a design file");
-    ioB3dDataReader notStorage(text.wstring(), nullptr);
+    ioB3dDataReader notStorage(utWidePath(text), nullptr);
     EXPECT_TRUE(notStorage.HasFailed());
     const std::wstring path = Write(Design());
     {

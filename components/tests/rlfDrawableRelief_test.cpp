@@ -14,6 +14,7 @@
 #include "geometry/b3dImageLoader.h"
 #include "geometry/b3dTextureImage.h"
 #include "components/tests/cmNoHeightMark.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -549,7 +550,7 @@ TEST_F(ReliefTextureTest, ATextureColoursEachCellAndAnUnreadableFileLeavesTheCol
     relief.SetShaded(false);
     Screen s(4, 4);
     LookDown(s, {0.5, 0.5, 0}, 1);
-    s.view.textureFile = picture.wstring();
+    s.view.textureFile = utWidePath(picture);
     ASSERT_TRUE(relief.DrawAll(s.view));
     ASSERT_NE(relief.GetTexture(), nullptr);
     EXPECT_TRUE(relief.OwnsTexture());
@@ -571,7 +572,7 @@ TEST_F(ReliefTextureTest, ATextureColoursEachCellAndAnUnreadableFileLeavesTheCol
     EXPECT_EQ(relief.GetColour(), 0x996633u);
     EXPECT_EQ(s.At(1, 1), (Rgb{0x99, 0x66, 0x33}));
 
-    const std::wstring unreadable = broken.wstring();
+    const std::wstring unreadable = utWidePath(broken);
     EXPECT_FALSE(relief.SetTextureFile(&unreadable));
     EXPECT_EQ(relief.GetTexture(), nullptr);
     EXPECT_EQ(relief.GetCellColour(0, 0), 0x996633u);
@@ -587,7 +588,7 @@ TEST_F(ReliefTextureTest, AHandedInTextureStaysTheCallersAndOutlivesFileRequests
     EXPECT_EQ(relief.GetCellColour(5, 5), 0xFF0000u);
     EXPECT_TRUE(relief.SetTextureFile(nullptr));  // the caller's texture stays
     EXPECT_EQ(relief.GetTexture(), &simulation);
-    const std::wstring path = picture.wstring();
+    const std::wstring path = utWidePath(picture);
     EXPECT_TRUE(relief.SetTextureFile(&path));
     EXPECT_EQ(relief.GetTexture(), &simulation);
     relief.SetTextureImage(nullptr);

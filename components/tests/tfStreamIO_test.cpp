@@ -9,6 +9,7 @@
 
 #include "components/tfFileIO.h"
 #include "util/tfStreamIO.h"
+#include "util/utFilePaths.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -169,7 +170,7 @@ TEST(tfFileIO, ReadsWhatItWroteIncludingEmptyStrings)
 {
     const std::filesystem::path path = std::filesystem::path(testing::TempDir()) / "tfFileIO_test.bin";
     {
-        tfFileIO out(path.wstring(), true);
+        tfFileIO out(utWidePath(path), true);
         ASSERT_FALSE(out.IsBad());
         EXPECT_TRUE(tfWriteString(&out, L""));
         EXPECT_TRUE(tfWriteUInt32(&out, 0xCAFE));
@@ -178,7 +179,7 @@ TEST(tfFileIO, ReadsWhatItWroteIncludingEmptyStrings)
         uint8_t b = 0;
         EXPECT_FALSE(out.Read(&b, 1)) << "a file written is not read";
     }
-    tfFileIO in(path.wstring(), false);
+    tfFileIO in(utWidePath(path), false);
     ASSERT_FALSE(in.IsBad());
     EXPECT_EQ(in.GetBytesLeft(), 3u + 4 + 7);
     std::wstring text = L"x";
@@ -201,7 +202,7 @@ TEST(tfFileIO, ReadsWhatItWroteIncludingEmptyStrings)
     EXPECT_TRUE(in.Seek(-4, true) && tfReadUInt32(&in, v) && v == 0xCAFEu);
     std::filesystem::remove(path);
 
-    for (const std::wstring& bad : {std::wstring(), (std::filesystem::path(testing::TempDir()) / "missing/x").wstring()}) {
+    for (const std::wstring& bad : {std::wstring(), utWidePath(std::filesystem::path(testing::TempDir()) / "missing/x")}) {
         tfFileIO none(bad, false);
         EXPECT_TRUE(none.IsBad());
         EXPECT_FALSE(none.Read(&v, 4));

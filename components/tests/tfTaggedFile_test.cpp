@@ -7,6 +7,7 @@
 #include "components/tfFileIO.h"
 #include "components/tfTaggedFile.h"
 #include "components/tfUnknownRecord.h"
+#include "util/utFilePaths.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -138,10 +139,10 @@ TEST_F(tfTaggedFileTest, RecordsAreReadInOrderAndUnknownOnesKeptAsTheyWere)
     // The same through a file on disk.
     const auto path = std::filesystem::path(testing::TempDir()) / "tfTaggedFile_test.3dclip";
     {
-        tfFileIO disk(path.wstring(), true);
+        tfFileIO disk(utWidePath(path), true);
         EXPECT_EQ(file.WriteAllRecords(&disk), 0);
     }
-    tfFileIO disk(path.wstring(), false);
+    tfFileIO disk(utWidePath(path), false);
     tfTaggedFile again;
     EXPECT_EQ(again.ReadFirstRecord(&disk), 0);
     EXPECT_EQ(again.ReadAllRecords(&disk), 0);

@@ -26,6 +26,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utAppServices.h"
+#include "util/utFilePaths.h"
 #include "util/utImage.h"
 #include "util/utMessagePresenter.h"
 
@@ -117,8 +118,8 @@ protected:
         if (type == wxBITMAP_TYPE_GIF)
             image = WithPalette(image);
         const fs::path path = folder / name;
-        EXPECT_TRUE(image.SaveFile(wxString(path.string()), type)) << name;
-        return path.wstring();
+        EXPECT_TRUE(image.SaveFile(wxString(utWidePath(path)), type)) << name;
+        return utWidePath(path);
     }
     std::vector<vcCadBitmap*> Bitmaps()
     {
@@ -248,8 +249,8 @@ TEST_F(DocBitmap, ASeeThroughBackgroundStaysSeeThroughWhenPlacedAndAfterTheJobIs
     for (int y = 0; y < 10; ++y)
         image.SetAlpha(19, y, 200);  // mostly covered: shown, laid over white
     const fs::path png = folder / "sign.png";
-    ASSERT_TRUE(image.SaveFile(wxString(png.string()), wxBITMAP_TYPE_PNG));
-    ASSERT_TRUE(doc->ImportBitmap(png.wstring(), false));
+    ASSERT_TRUE(image.SaveFile(wxString(utWidePath(png)), wxBITMAP_TYPE_PNG));
+    ASSERT_TRUE(doc->ImportBitmap(utWidePath(png), false));
     ASSERT_EQ(Bitmaps().size(), 1u);
     const auto seeThrough = [](const utImage& picture) {
         // Rows count from the bottom: (x, 9 - y) is the file's (x, y).
@@ -264,12 +265,12 @@ TEST_F(DocBitmap, ASeeThroughBackgroundStaysSeeThroughWhenPlacedAndAfterTheJobIs
     const auto palette = Bitmaps()[0]->GetTruePalette();
 
     const fs::path job = folder / "sign.tsk";
-    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    ASSERT_TRUE(doc->SaveProjectFile(utWidePath(job)));
     auto reopened = std::make_unique<BramlexCadDoc>();
     doc.swap(reopened);
     reopened.reset();
     doc->OnNewDocument();
-    ASSERT_TRUE(doc->LoadProjectFile(job.wstring()));
+    ASSERT_TRUE(doc->LoadProjectFile(utWidePath(job)));
     ASSERT_EQ(Bitmaps().size(), 1u);
     const utImage& back = *Bitmaps()[0]->GetImage();
     EXPECT_EQ(seeThrough(back), "Tooo");
@@ -291,7 +292,7 @@ TEST_F(DocBitmap, ARefusedFileShowsItsNameAndReasonAndChangesNothing)
         .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
     // A PNG cut short inside its pixel data.
     const std::wstring whole = WritePicture("whole.png", 300, 300, 300, wxBITMAP_TYPE_PNG);
-    fs::copy_file(fs::path(whole), folder / "cut.png");
+    fs::copy_file(utFsPath(whole), folder / "cut.png");
     fs::resize_file(folder / "cut.png", fs::file_size(folder / "cut.png") / 2);
     const struct {
         const char* file;
@@ -304,7 +305,7 @@ TEST_F(DocBitmap, ARefusedFileShowsItsNameAndReasonAndChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         utScopedMessageResponder boxes;
-        EXPECT_FALSE(doc->ImportBitmap((folder / c.file).wstring(), true));
+        EXPECT_FALSE(doc->ImportBitmap(utWidePath(folder / c.file), true));
         const auto shown = boxes.Shown();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].text, c.shown);
@@ -317,7 +318,7 @@ TEST_F(DocBitmap, ARefusedFileShowsItsNameAndReasonAndChangesNothing)
     // Without the reasons in the table the general message stands.
     utScopedStrings general({{415, L"Unreadable picture."}});
     utScopedMessageResponder boxes;
-    EXPECT_FALSE(doc->ImportBitmap((folder / "damaged.gif").wstring(), true));
+    EXPECT_FALSE(doc->ImportBitmap(utWidePath(folder / "damaged.gif"), true));
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, L"Unreadable picture.");
 }

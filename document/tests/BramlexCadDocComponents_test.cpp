@@ -17,6 +17,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dRecordingView.h"
 #include "geometry/gePoint3.h"
+#include "util/utFilePaths.h"
 #include "util/utStringConv.h"
 
 namespace BramlexCadDocComponents_test {
@@ -29,7 +30,7 @@ protected:
         const auto path = std::filesystem::path(testing::TempDir()) / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
-        return path.wstring();
+        return utWidePath(path);
     }
     cmObjectNode* Last() { return manager->GetRoot().GetChildren().back(); }
 };
@@ -100,7 +101,7 @@ TEST_F(ComponentCommandsTest, ADroppedProjectBecomesOneSelectedComponentAtTheDro
 {
     // The project: a 20 x 10 block 4 high at (10, 10), saved, then taken out of this job again.
     ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
-    const std::wstring path = (std::filesystem::path(testing::TempDir()) / "Vase.tsk3d").wstring();
+    const std::wstring path = utWidePath(std::filesystem::path(testing::TempDir()) / "Vase.tsk3d");
     ASSERT_TRUE(doc->SaveProjectFile(path));
     doc->EditUndo();
     ASSERT_TRUE(TopNames().empty());
@@ -143,7 +144,7 @@ TEST_F(ComponentCommandsTest, ClosingAJobLeavesTheComponentsOfAJobOpenFromTheSam
 {
     ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
     ASSERT_NE(Make(L"Other", 60, 20, 10, 10, 1.5f), nullptr);
-    const std::wstring path = (std::filesystem::path(testing::TempDir()) / "Twice.tsk").wstring();
+    const std::wstring path = utWidePath(std::filesystem::path(testing::TempDir()) / "Twice.tsk");
     ASSERT_TRUE(doc->SaveProjectFile(path));
     doc->SetModifiedFlag(false);
     auto second = std::make_unique<BramlexCadDoc>();
@@ -179,16 +180,16 @@ TEST_F(ComponentCommandsTest, AProjectThatGivesNoModelAddsNothing)
 {
     ASSERT_NE(Make(L"Block", 10, 10, 20, 10, 4.0f), nullptr);
     const auto folder = std::filesystem::path(testing::TempDir());
-    const std::wstring whole = (folder / "whole.tsk3d").wstring();
+    const std::wstring whole = utWidePath(folder / "whole.tsk3d");
     ASSERT_TRUE(doc->SaveProjectFile(whole));
     doc->EditUndo();
-    std::ifstream in(std::filesystem::path(whole), std::ios::binary);
+    std::ifstream in(utFsPath(whole), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::wstring truncated = (folder / "Truncated.tsk3d").wstring();
-    std::ofstream(std::filesystem::path(truncated), std::ios::binary).write(bytes.data(),
+    const std::wstring truncated = utWidePath(folder / "Truncated.tsk3d");
+    std::ofstream(utFsPath(truncated), std::ios::binary).write(bytes.data(),
                                                                              std::streamsize(bytes.size() / 2));
     // A project without model objects.
-    const std::wstring bare = (folder / "Bare.tsk3d").wstring();
+    const std::wstring bare = utWidePath(folder / "Bare.tsk3d");
     ASSERT_TRUE(b3d_test_file::WriteDesign(bare, {b3d_test_file::Storage(L"VectorData", {})}));
 
     doc->SetModifiedFlag(false);
@@ -199,7 +200,7 @@ TEST_F(ComponentCommandsTest, AProjectThatGivesNoModelAddsNothing)
     EXPECT_NE(boxes.Shown()[0].text.find(L"Code 501"), std::wstring::npos);
 
     std::unique_ptr<vcDropImporter> importer = bcdMakeDropImporter(*doc);
-    for (const std::wstring& path : {bare, truncated, (folder / "missing.tsk3d").wstring()}) {
+    for (const std::wstring& path : {bare, truncated, utWidePath(folder / "missing.tsk3d")}) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
         boxes.Clear();
         EXPECT_FALSE(vcDispatchDroppedFiles(*importer, {path}, vcPixel{100, 100}));

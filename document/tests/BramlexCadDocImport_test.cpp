@@ -22,6 +22,7 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ protected:
     {
         const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << text;
-        return path.wstring();
+        return utWidePath(path);
     }
     int ObjectCount()
     {

@@ -23,6 +23,7 @@
 #include "toolpath/mcB3dJobClasses.h"
 #include "toolpath/mcToolpathManager.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace BramlexCadDocSiblingFiles_test {
 
@@ -60,7 +61,7 @@ protected:
     }
     std::wstring Write(const std::string& name, const std::vector<b3d_test_file::Node>& nodes)
     {
-        const std::wstring path = (folder.Path() / name).wstring();
+        const std::wstring path = utWidePath(folder.Path() / name);
         EXPECT_TRUE(WriteDesign(path, nodes));
         return path;
     }
@@ -306,8 +307,8 @@ TEST_F(SiblingTest, AModelFileThatDoesNotReadAddsNothing)
     EXPECT_TRUE(Messages().empty());
     // Neither a file of another kind nor a missing one.
     EXPECT_FALSE(doc->ReadB3x_file(Write("model.b3d", ModelNodes(ModelFile())), nullptr));
-    EXPECT_FALSE(doc->ReadB3x_file((folder.Path() / "gone.b3m").wstring(), nullptr));
-    EXPECT_FALSE(doc->ImportSiblingFile((folder.Path() / "x.qlt" / "a.b3").wstring(), nullptr));
+    EXPECT_FALSE(doc->ReadB3x_file(utWidePath(folder.Path() / "gone.b3m"), nullptr));
+    EXPECT_FALSE(doc->ImportSiblingFile(utWidePath(folder.Path() / "x.qlt" / "a.b3"), nullptr));
     EXPECT_EQ(theToolpathManager.GetCount(), 0);
 }
 
@@ -401,7 +402,7 @@ TEST_F(SiblingTest, AProjectIsLoadedAsAComponentModel)
     ASSERT_TRUE(manager->AddNode(instance, true));
     manager->CheckMasterUseCounts();
     ASSERT_TRUE(manager->UpdateCompositeModel(false, false));
-    const std::wstring path = (folder.Path() / "part.tsk").wstring();
+    const std::wstring path = utWidePath(folder.Path() / "part.tsk");
     ASSERT_TRUE(doc->SaveProjectFile(path));
 
     std::unique_ptr<cmModelNode> node = bcdSiblingFiles(*doc).ReadComponentModel(path, L"part");
@@ -456,7 +457,7 @@ TEST_F(SiblingTest, AComponentThatDoesNotLoadIsReportedOnceWithItsCode)
         EXPECT_NE(Messages()[0].find(c.code), std::wstring::npos) << c.code;
     }
     boxes.Clear();
-    EXPECT_EQ(bcdSiblingFiles(*doc).ReadComponentModel((folder.Path() / "gone.tsk").wstring(), L"x"), nullptr);
+    EXPECT_EQ(bcdSiblingFiles(*doc).ReadComponentModel(utWidePath(folder.Path() / "gone.tsk"), L"x"), nullptr);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find(L"Code 1"), std::wstring::npos);
 }

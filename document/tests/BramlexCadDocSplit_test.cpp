@@ -17,6 +17,7 @@
 #include "drawing/umVectorCreateState.h"
 #include "drawing/vcCadModelPreview.h"
 #include "geometry/geMatrix3.h"
+#include "util/utFilePaths.h"
 
 namespace fs = std::filesystem;
 
@@ -159,7 +160,7 @@ TEST_F(SplitDocTest, NoJobIsSavedWhileAComponentIsOpen)
 {
     const fs::path dir = fs::temp_directory_path() / ("zentu-split-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const std::wstring path = (dir / "job.tsk").wstring();
+    const std::wstring path = utWidePath(dir / "job.tsk");
     ASSERT_TRUE(manager->ActivateComponent(componentId, true));
     EXPECT_FALSE(doc->SaveProjectFile(path));
     EXPECT_FALSE(fs::exists(dir / "job.tsk"));

@@ -61,6 +61,7 @@
 #include "util/utSSFile.h"
 #include "util/utSystemError.h"
 #include "view3d/CSimulationForm.h"
+#include "util/utFilePaths.h"
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -95,7 +96,7 @@ std::map<std::wstring, Bytes> Streams(const fs::path& path)
 {
     std::map<std::wstring, Bytes> out;
     utSSFile file;
-    if (!file.Open(path.wstring()))
+    if (!file.Open(utWidePath(path)))
         return out;
     for (const Element& e : kLayout) {
         if (!file.OpenStorage(e.storage))
@@ -117,7 +118,7 @@ void WriteStreams(const fs::path& path, const std::map<std::wstring, Bytes>& str
                   const std::vector<std::wstring>& keep = {})
 {
     utSSFile file;
-    ASSERT_TRUE(file.Create(path.wstring()));
+    ASSERT_TRUE(file.Create(utWidePath(path)));
     std::wstring open;
     for (const Element& e : kLayout) {
         auto it = streams.find(Key(e));
@@ -271,7 +272,7 @@ protected:
         return d;
     }
     fs::path Path(const std::string& name) const { return tmp.Path() / name; }
-    std::wstring WPath(const std::string& name) const { return Path(name).wstring(); }
+    std::wstring WPath(const std::string& name) const { return utWidePath(Path(name)); }
 
     // Everything a job has that this program stores, one or more of each.
     void FillJob()
@@ -1126,7 +1127,7 @@ TEST_F(ProjectFile, ASaveTheDiskRefusesNamesTheSystemsReason)
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
     FillJob();
     const fs::path job = disk.Path() / "job.tsk";
-    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    ASSERT_TRUE(doc->SaveProjectFile(utWidePath(job)));
     const Bytes saved = FileBytes(job);
     // Fill the disk but for a few blocks.
     {
@@ -1144,7 +1145,7 @@ TEST_F(ProjectFile, ASaveTheDiskRefusesNamesTheSystemsReason)
             ASSERT_TRUE(disk.MakeReadOnly());
         }
         doc->SetModifiedFlag(true);
-        auto boxes = Boxes([&] { EXPECT_FALSE(doc->SaveProjectFile(job.wstring())); });
+        auto boxes = Boxes([&] { EXPECT_FALSE(doc->SaveProjectFile(utWidePath(job))); });
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_NE(boxes[0].find(L"\r\n" + utGetSystemErrorText(c.error) + L"\r\nCode 1"), std::wstring::npos)
             << std::string(boxes[0].begin(), boxes[0].end());

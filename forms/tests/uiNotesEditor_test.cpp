@@ -7,6 +7,7 @@
 
 #include "forms/tests/FormFixtures.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST_F(Notes, TypedNotesAreSavedWithTheJobAndComeBack)
     ASSERT_TRUE(uiEditJobNotes(*doc));
     EXPECT_TRUE(doc->IsModified());
     utTempFolder folder;
-    const std::wstring path = (folder.Path() / "notes.tsk").wstring();
+    const std::wstring path = utWidePath(folder.Path() / "notes.tsk");
     ASSERT_TRUE(doc->SaveProjectFile(path));
     doc.reset();
     doc = std::make_unique<BramlexCadDoc>();

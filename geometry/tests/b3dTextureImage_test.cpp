@@ -10,6 +10,7 @@
 #include "platform/tests/ArchiveBytes.h"
 #include "geometry/b3dImageLoader.h"
 #include "geometry/b3dTextureImage.h"
+#include "util/utFilePaths.h"
 
 namespace b3dTextureImage_test {
 
@@ -194,15 +195,15 @@ protected:
 
 TEST_F(TextureFileTest, LoadingKeepsThePathAndTurnsTheRows)
 {
-    b3dTextureImage t(path.wstring(), L"Wood");
+    b3dTextureImage t(utWidePath(path), L"Wood");
     ASSERT_TRUE(t.HasImage());
     EXPECT_EQ(t.GetName(), L"Wood");
     EXPECT_EQ(t.GetTargetWidth(), 3);
     EXPECT_EQ(t.GetImagePixel(0, 1), kRed);  // the file's top row is the block's last
     EXPECT_EQ(t.GetImagePixel(2, 0), kBlue);
 
-    EXPECT_TRUE(t.SetImageFile(path.wstring()));
-    std::wstring shouted = path.wstring();
+    EXPECT_TRUE(t.SetImageFile(utWidePath(path)));
+    std::wstring shouted = utWidePath(path);
     shouted.back() = L'G';
     EXPECT_TRUE(t.SetImageFile(shouted));
     EXPECT_EQ(loader.loads, 1);  // the same path in any case is not read again
@@ -211,8 +212,8 @@ TEST_F(TextureFileTest, LoadingKeepsThePathAndTurnsTheRows)
     // A reload keeps the target the image is stretched over.
     b3dTextureImage sized(6, 4);
     sized.FillWithColour(kGreen);
-    ASSERT_TRUE(sized.LoadImageFile(path.wstring()));
-    EXPECT_EQ(sized.GetPath(), path.wstring());
+    ASSERT_TRUE(sized.LoadImageFile(utWidePath(path)));
+    EXPECT_EQ(sized.GetPath(), utWidePath(path));
     EXPECT_EQ(sized.GetScale(), 0.5f);
     sized.FillWithColour(kGreen);
     EXPECT_EQ(sized.GetPath(), L"");
@@ -222,16 +223,16 @@ TEST_F(TextureFileTest, WhatCannotBeLoadedLeavesTheTextureAsItWas)
 {
     b3dTextureImage t(2, 2);
     t.FillWithColour(kGreen);
-    EXPECT_FALSE(t.LoadImageFile((path.parent_path() / "no such picture.png").wstring()));
+    EXPECT_FALSE(t.LoadImageFile(utWidePath(path.parent_path() / "no such picture.png")));
     loader.fail = true;
-    EXPECT_FALSE(t.LoadImageFile(path.wstring()));
+    EXPECT_FALSE(t.LoadImageFile(utWidePath(path)));
     EXPECT_EQ(t.GetImageWidth(), 2);
     EXPECT_EQ(t.GetPixel(1, 1), kGreen);
-    EXPECT_FALSE(b3dTextureImage(path.wstring(), L"Wood").HasImage());
+    EXPECT_FALSE(b3dTextureImage(utWidePath(path), L"Wood").HasImage());
     loader.fail = false;
-    EXPECT_FALSE(b3dTextureImage(path.wstring(), L"").HasImage());  // no name: not loaded
+    EXPECT_FALSE(b3dTextureImage(utWidePath(path), L"").HasImage());  // no name: not loaded
     b3dSetImageLoader(nullptr);
-    EXPECT_FALSE(t.LoadImageFile(path.wstring()));
+    EXPECT_FALSE(t.LoadImageFile(utWidePath(path)));
 }
 
 }  // namespace

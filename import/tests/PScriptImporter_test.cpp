@@ -46,7 +46,7 @@ protected:
     }
     std::wstring Write(const std::string& name, const std::string& text)
     {
-        const fs::path path = folder / fs::u8path(name);
+        const fs::path path = folder / name;
         std::ofstream(path, std::ios::binary) << text;
         return utWidePath(path.string());
     }

@@ -39,6 +39,7 @@
 #include "util/tests/utTestStrings.h"
 #include "util/utThreadPool.h"
 #include "util/utUuid.h"
+#include "util/utFilePaths.h"
 
 namespace ParallelBuild_test {
 
@@ -209,7 +210,7 @@ public:
             fs::remove(gcode);
             auto saver = MakeSaver();
             saver->allVisible = false;
-            dialogs.answer = gcode.wstring();
+            dialogs.answer = utWidePath(gcode);
             saver->OnSaveToolpath();
             made.gcode.push_back(ReadFile(gcode));
         }

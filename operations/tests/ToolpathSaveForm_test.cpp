@@ -7,6 +7,7 @@
 #include "operations/PrepareWrappedOutput.h"
 #include "operations/uiRotaryMcDialog.h"
 #include "post/tests/mcSaverTestKit.h"
+#include "util/utFilePaths.h"
 
 using namespace saver_test;
 
@@ -52,7 +53,7 @@ TEST_F(SaveFormTest, ListsTheVisibleToolpathsOfOneToolAndFollowsTheList)
     EXPECT_EQ(Listed(*form), L"Outline\r\n       [2] Mill 2\r\nHidden one\r\n       [2] Mill 2\r\n");
 
     // Both go into one file in list order.
-    dialogs.answer = (out() / "both.tap").wstring();
+    dialogs.answer = utWidePath(out() / "both.tap");
     form->OnSaveToolpath();
     const std::string text = ReadFile(out() / "both.tap");
     const size_t first = text.find("X10.000"), second = text.find("X100.000");
@@ -86,7 +87,7 @@ TEST_F(SaveFormTest, DifferentToolsRefuseUntilOnlyTheCurrentToolpathIsWritten)
     EXPECT_EQ(Listed(*form), L"Finishing\r\n       [2] Mill 2\r\n");
     manager.SetCurrentToolpath(0, false);
     EXPECT_EQ(Listed(*form), L"Roughing\r\n       [1] Mill 1\r\n");
-    dialogs.answer = (out() / "one.tap").wstring();
+    dialogs.answer = utWidePath(out() / "one.tap");
     form->OnSaveToolpath();
     const std::string text = ReadFile(out() / "one.tap");
     EXPECT_NE(text.find("X10.000"), std::string::npos) << text;
@@ -119,7 +120,7 @@ TEST_F(SaveFormTest, SaysWhyNothingCanBeSaved)
         if (c.post)
             UsePosts({{"a.pp", PlainPost("G-code (mm)")}}, L"G-code (mm)");
         else {
-            mcGetPostProcessorScanner().SetFolder((folder.Path() / "empty").wstring());
+            mcGetPostProcessorScanner().SetFolder(utWidePath(folder.Path() / "empty"));
             mcGetPostProcessorScanner().Scan();
         }
         if (c.toolpaths) {
@@ -135,7 +136,7 @@ TEST_F(SaveFormTest, SaysWhyNothingCanBeSaved)
         EXPECT_EQ(form->Control(ToolpathSaveForm::IdReason).text, c.reason);
         // Save does nothing then.
         dialogs.asked = 0;
-        dialogs.answer = (out() / "never.tap").wstring();
+        dialogs.answer = utWidePath(out() / "never.tap");
         form->OnSaveToolpath();
         EXPECT_EQ(dialogs.asked, 0);
         EXPECT_FALSE(fs::exists(out() / "never.tap"));
@@ -157,7 +158,7 @@ TEST_F(SaveFormTest, WrappedOutputAsksForTheCylinderOrSaysWhyItCannot)
         return uiRotaryMcDialog::IdOK;
     });
     auto form = Open();
-    dialogs.answer = (out() / "wrapped.tap").wstring();
+    dialogs.answer = utWidePath(out() / "wrapped.tap");
 
     // Z zero in the middle of the material: refused with the reason, nothing asked or written.
     form->OnSaveToolpath();

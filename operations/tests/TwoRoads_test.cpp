@@ -133,10 +133,10 @@ protected:
     // what earlier tests left in the settings does not count here.
     void SetUp() override
     {
-        m_profile = fs::path(utGetProfilePath()).stem().wstring();
+        m_profile = utWidePath(utFsPath(utGetProfilePath()).stem());
         utSetProfileName(L"ZentuTwoRoadsV1");
         std::error_code failed;
-        fs::remove(fs::path(utGetProfilePath()), failed);
+        fs::remove(utFsPath(utGetProfilePath()), failed);
         utSetProfileName(L"ZentuTwoRoadsV1");
         SaverTest::SetUp();
     }

@@ -28,6 +28,7 @@
 #include "tools/mcToolDatabaseFile.h"
 #include "tools/mcToolListModel.h"
 #include "tools/mcVBitTool.h"
+#include "util/utFilePaths.h"
 
 namespace WholeRoadNoDxf_test {
 
@@ -157,7 +158,7 @@ protected:
         EXPECT_EQ(form.Control(ToolpathSaveForm::IdList).text,
                   theToolpathManager.GetToolpath(0)->GetName() + L"\r\n       [1] End Mill (6 mm)\r\n");
         lastGCode = out() / file;
-        dialogs.answer = lastGCode.wstring();
+        dialogs.answer = utWidePath(lastGCode);
         form.OnSaveToolpath();
         EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().front());
         return ReadFile(lastGCode);
@@ -199,7 +200,7 @@ TEST_F(WholeRoad, RectangleToGCodeWithoutADrawingFile)
     vData.SetName("V-Bit (90 deg 12 mm)");
     const mcVBitTool vBit(90.0, vData);
     const mcEndMillTool mill(Mill());
-    const std::wstring database = (folder.Path() / "tools.tool_db").wstring();
+    const std::wstring database = utWidePath(folder.Path() / "tools.tool_db");
     ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(std::vector<const mcTool*>{&vBit, &mill}, database));
     previousRunner = uiSetToolDialogRunner([&database](wxWindow*, const uiToolChoice& choice) -> std::unique_ptr<mcTool> {
         mcToolListModel list;

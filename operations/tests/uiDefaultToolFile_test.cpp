@@ -11,6 +11,7 @@
 #include "tools/mcEndMillTool.h"
 #include "tools/mcToolGroupMarker.h"
 #include "tools/mcVBitTool.h"
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace {
@@ -34,10 +35,10 @@ protected:
         fs::permissions(folder, fs::perms::owner_all);
         fs::remove_all(folder);
     }
-    std::wstring Path(const char* name) const { return (folder / name).wstring(); }
+    std::wstring Path(const char* name) const { return utWidePath(folder / name); }
     static std::vector<uint8_t> Bytes(const std::wstring& path)
     {
-        std::ifstream in(fs::path(path), std::ios::binary);
+        std::ifstream in(utFsPath(path), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
 
@@ -90,7 +91,7 @@ TEST_F(DefaultToolFile, RefusedFilesAreReportedAndChangeNothing)
     ASSERT_TRUE(uiDefaultToolFile::Save(path, 1, {&marker}));
     auto cut = Bytes(path);
     {
-        std::ofstream out(fs::path(Path("cut.default")), std::ios::binary);
+        std::ofstream out(utFsPath(Path("cut.default")), std::ios::binary);
         out.write(reinterpret_cast<const char*>(cut.data()), static_cast<std::streamsize>(cut.size() - 4));
     }
     for (const std::wstring& bad : {path, Path("cut.default")}) {

@@ -24,6 +24,7 @@
 #include "util/utMessagePresenter.h"
 #include "util/utAppDataFolder.h"
 #include "util/utProfile.h"
+#include "util/utFilePaths.h"
 
 namespace uiProfileMachineForm_test {
 
@@ -278,7 +279,7 @@ TEST_F(ProfileForm, ThePictureFollowsSideAndDirection)
 
 TEST_F(ProfileForm, ASuccessfulCalculateIsRememberedForTheNextNewForm)
 {
-    std::filesystem::create_directories(std::filesystem::path(utGetToolpathDefaultsFolder()));
+    std::filesystem::create_directories(utFsPath(utGetToolpathDefaultsFolder()));
     {
         auto form = NewForm(7.5, 2.5);
         uiProfileFormFields f = form->GetFields();

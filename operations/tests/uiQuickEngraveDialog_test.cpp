@@ -12,6 +12,7 @@
 #include "post/tests/mcSaverTestKit.h"
 #include "geometry/mcToolpathShowOptions.h"
 #include "util/utUuid.h"
+#include "util/utFilePaths.h"
 
 namespace uiQuickEngraveDialog_test {
 
@@ -128,7 +129,7 @@ TEST_F(QuickEngraveForm, SaveCalculatesFirstAndWritesOnlyTheFormsOwnToolpath)
 {
     UsePosts({{"a.pp", PlainPost("G-code (mm)")}}, L"G-code (mm)");
     auto form = Open();
-    dialogs.answer = (out() / "engrave.tap").wstring();
+    dialogs.answer = utWidePath(out() / "engrave.tap");
     form->Save();
     ASSERT_EQ(theToolpathManager.GetCount(), 1);
     EXPECT_EQ(form->Record().m_toolpathId, theToolpathManager.GetToolpath(0)->GetUUID());
@@ -139,7 +140,7 @@ TEST_F(QuickEngraveForm, SaveCalculatesFirstAndWritesOnlyTheFormsOwnToolpath)
     // Another toolpath made current: message 498 and nothing written.
     theToolpathManager.AddToolpath(MakeCut(L"Other", 1, 10));
     theToolpathManager.SetCurrentToolpath(1, false);
-    dialogs.answer = (out() / "other.tap").wstring();
+    dialogs.answer = utWidePath(out() / "other.tap");
     form->Save();
     EXPECT_FALSE(fs::exists(out() / "other.tap"));
     ASSERT_EQ(messages.Shown().size(), 1u);

@@ -8,6 +8,7 @@
 
 #include "platform/CArchive.h"
 #include "platform/CFile.h"
+#include "platform/WideText.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ protected:
         dir = templ;
     }
     void TearDown() override { fs::remove_all(dir); }
-    std::wstring Path(const char* name) const { return (dir / name).wstring(); }
+    std::wstring Path(const char* name) const { return BytesToWidePath((dir / name).native()); }
     fs::path dir;
 };
 }  // namespace
@@ -60,10 +61,31 @@ TEST_F(CFileOnDisk, OpenFailuresSayWhy)
     EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
     EXPECT_EQ(error.m_strFileName, Path("missing.bin"));
 
-    EXPECT_FALSE(file.Open(dir.wstring(), CFile::modeRead, &error));
+    EXPECT_FALSE(file.Open(BytesToWidePath(dir.native()), CFile::modeRead, &error));
     EXPECT_EQ(error.m_cause, CFileException::badPath);
 
     EXPECT_THROW(CFile(Path("missing.bin"), CFile::modeRead), CFileException);
+}
+
+// A name is the file system's bytes: accented letters and a byte that is not UTF-8 (a name another
+// system wrote) open the file they name, and a file made under such a name gets those bytes.
+TEST_F(CFileOnDisk, NamesKeepTheirBytes)
+{
+    for (const char* name : {"Auftr\xc3\xa4ge M\xc3\xbcller.bin", "alt \xfc\xff.bin"}) {
+        SCOPED_TRACE(name);
+        std::ofstream(dir / name) << "kept";
+        CFile read;
+        ASSERT_TRUE(read.Open(Path(name), CFile::modeRead));
+        char text[4] = {};
+        EXPECT_EQ(read.Read(text, 4), 4u);
+        EXPECT_EQ(std::string(text, 4), "kept");
+        read.Close();
+        fs::remove(dir / name);
+        {
+            CFile made(Path(name), CFile::modeCreate | CFile::modeWrite);
+        }
+        EXPECT_TRUE(fs::exists(dir / name));
+    }
 }
 
 TEST_F(CFileOnDisk, CreateTruncatesUnlessToldNotTo)

@@ -15,6 +15,7 @@
 
 #include "post/mcCupsSpooler.h"
 #include "post/mcTempFile.h"
+#include "util/utFilePaths.h"
 
 extern char** environ;
 
@@ -180,7 +181,7 @@ TEST_F(SaverTest, RawOutputReachesThePrinterQueueUnchanged)
 
     // The same output written to a file.
     mcToolpathInfo header;
-    ASSERT_TRUE(saver->OutputToFile((out() / "same.tap").wstring(), mcGetPostList()[0], true, &header));
+    ASSERT_TRUE(saver->OutputToFile(utWidePath(out() / "same.tap"), mcGetPostList()[0], true, &header));
     const std::string expected = ReadFile(out() / "same.tap");
     EXPECT_GT(expected.size(), 2 * mcToolpathSaver::SpoolBlock);
     EXPECT_EQ(received, expected);
@@ -203,8 +204,8 @@ TEST_F(SaverTest, SpoolingFailuresAreReported)
     ASSERT_TRUE(cups.Start());
     auto saver = MakeSaver(false);
     const fs::path file = folder.Write("job.tap", "G0X0\n");
-    EXPECT_FALSE(saver->SpoolFileToPrinter(L"Job", file.wstring(), L"no-such-queue", L"Local Raw Printer"));
+    EXPECT_FALSE(saver->SpoolFileToPrinter(L"Job", utWidePath(file), L"no-such-queue", L"Local Raw Printer"));
     EXPECT_TRUE(Shown(L"The printer could not be opened."));
-    EXPECT_FALSE(saver->SpoolFileToPrinter(L"Job", file.wstring(), L"q", L""));
+    EXPECT_FALSE(saver->SpoolFileToPrinter(L"Job", utWidePath(file), L"q", L""));
     EXPECT_FALSE(saver->SpoolFileToPrinter(L"Job", L"", L"q", L"d"));
 }

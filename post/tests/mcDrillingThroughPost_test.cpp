@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "toolpath/mcDrillingToolpath.h"
+#include "util/utFilePaths.h"
 
 using namespace saver_test;
 
@@ -53,12 +54,12 @@ TEST_F(SaverTest, DrillingPecksArePlungesAtTheHole)
     std::map<std::string, std::string> files;
     const fs::path post = ShippedFolder() / "GCode_RS274_Arcs_mm.pp";
     files[post.filename().string()] = ReadFile(post);
-    mcConfigPostProcessor pp(post.wstring());
+    mcConfigPostProcessor pp(utWidePath(post));
     ASSERT_FALSE(pp.IsInvalid());
     UsePosts(files, utNarrowToWide(pp.GetPostName()));
     auto saver = MakeSaver();
     const fs::path file = out() / "holes.ngc";
-    dialogs.answer = file.wstring();
+    dialogs.answer = utWidePath(file);
     saver->OnSaveToolpath();
     ASSERT_TRUE(fs::exists(file));
     const fs::path log = out() / "rs274.log";

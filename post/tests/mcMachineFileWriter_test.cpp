@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "post/tests/mcSaverTestKit.h"
+#include "util/utFilePaths.h"
 
 namespace mcMachineFileWriter_test {
 
@@ -22,7 +23,7 @@ TEST_F(SaverTest, AStreamGetsTheBytesTheFileGetsAndNoFileIsMade)
 
     mcMachineFileWriter::Request request;
     request.toolpaths = {first, second};
-    request.path = (out() / "both.tap").wstring();
+    request.path = utWidePath(out() / "both.tap");
     mcMachineFileWriter writer(post);
     ASSERT_EQ(writer.Write(request), mcMachineFileWriter::Result::Written);
     const std::string file = ReadFile(out() / "both.tap");
@@ -30,7 +31,7 @@ TEST_F(SaverTest, AStreamGetsTheBytesTheFileGetsAndNoFileIsMade)
     EXPECT_NE(file.find("G1X100.000Y20.000Z-1.000"), std::string::npos) << file;
 
     std::ostringstream stream;
-    request.path = (out() / "streamed.tap").wstring();
+    request.path = utWidePath(out() / "streamed.tap");
     request.stream = &stream;
     ASSERT_EQ(writer.Write(request), mcMachineFileWriter::Result::Written);
     EXPECT_EQ(stream.str(), file);
@@ -42,11 +43,11 @@ TEST_F(SaverTest, NothingIsWrittenWithoutToolpathsOrThroughAPostThatDoesNotRead)
     UsePosts({{"plain.pp", PlainPost("Plain")}}, L"Plain");
     mcPostPInfo post = mcGetPostList()[0];
     mcMachineFileWriter::Request request;
-    request.path = (out() / "none.tap").wstring();
+    request.path = utWidePath(out() / "none.tap");
     EXPECT_EQ(mcMachineFileWriter(post).Write(request), mcMachineFileWriter::Result::Failed);
     request.toolpaths = {Add(L"Cut", 1, 10)};
     folder.Write("PostP/broken.pp", "POST_NAME = \"Broken\"\nbegin NOSUCHSECTION\n");
-    post.path = (posts() / "broken.pp").wstring();
+    post.path = utWidePath(posts() / "broken.pp");
     EXPECT_EQ(mcMachineFileWriter(post).Write(request), mcMachineFileWriter::Result::InvalidPost);
     EXPECT_FALSE(fs::exists(out() / "none.tap"));
 }
@@ -67,7 +68,7 @@ TEST_F(SaverTest, ANameTooLongForALineIsCutInItsCommentAtAWholeLetterAndKeptWhol
         mcToolpath* toolpath = Add(c.name, 1, 10);
         mcMachineFileWriter::Request request;
         request.toolpaths = {toolpath};
-        request.path = (out() / "long.ngc").wstring();
+        request.path = utWidePath(out() / "long.ngc");
         ASSERT_EQ(mcMachineFileWriter(mcGetPostList()[0]).Write(request), mcMachineFileWriter::Result::Written);
         const std::string bytes = ReadFile(out() / "long.ngc");
         std::istringstream lines(bytes);

@@ -7,6 +7,7 @@
 #include "post/mcPostProcessorScanner.h"
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 
@@ -56,7 +57,7 @@ TEST_F(ScannerTest, ListsValidPostsByCodeUnitsAndKeepsTheFirstOfTwoNames)
     const auto list = List();
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"Router", L"Same", L"router"}));
     ASSERT_EQ(list.size(), 3u);
-    EXPECT_EQ(list[1].path, (folder.Path() / "a.pp").wstring());
+    EXPECT_EQ(list[1].path, utWidePath(folder.Path() / "a.pp"));
     EXPECT_EQ(list[0].fileTitle, L"d");
     EXPECT_EQ(list[0].extension, L"tap");
     EXPECT_TRUE(list[0].directOutput);
@@ -72,8 +73,8 @@ TEST_F(ScannerTest, ListsValidPostsByCodeUnitsAndKeepsTheFirstOfTwoNames)
     for (const utMessageRecord& r : messages.Shown()) {
         if (r.text.find(L"\"Same\"") == std::wstring::npos) continue;
         ++duplicates;
-        EXPECT_NE(r.text.find((folder.Path() / "a.pp").wstring()), std::wstring::npos) << r.text;
-        EXPECT_NE(r.text.find((folder.Path() / "b.pp").wstring()), std::wstring::npos) << r.text;
+        EXPECT_NE(r.text.find(utWidePath(folder.Path() / "a.pp")), std::wstring::npos) << r.text;
+        EXPECT_NE(r.text.find(utWidePath(folder.Path() / "b.pp")), std::wstring::npos) << r.text;
     }
     EXPECT_EQ(duplicates, 1);
     EXPECT_EQ(messages.Shown().size(), 2u);
@@ -90,7 +91,7 @@ TEST_F(ScannerTest, FilterAndOtherUsersWritableFilesLeavePostsOut)
     // The refusal names the file.
     for (int i = 0; i < 200 && messages.Shown().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_EQ(messages.Shown().size(), 1u);
-    EXPECT_NE(messages.Shown()[0].text.find(shared.wstring()), std::wstring::npos);
+    EXPECT_NE(messages.Shown()[0].text.find(utWidePath(shared)), std::wstring::npos);
 }
 
 // A box asked for from the worker waits for the user-interface thread, which may itself be
@@ -161,7 +162,7 @@ TEST_F(ScannerTest, TheGlobalListReadsTheChoiceOnceAndFallsBackToTheIndex)
 
     // An empty folder: message 790 with the folder, and no list.
     mcResetPostList();
-    global.SetFolder((folder.Path() / "none").wstring());
+    global.SetFolder(utWidePath(folder.Path() / "none"));
     global.Scan();
     messages.Clear();
     EXPECT_FALSE(LoadPostProcessorList());

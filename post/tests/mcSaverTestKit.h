@@ -19,6 +19,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "tools/mcEndMillTool.h"
 #include "util/tests/utTestStrings.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utProfile.h"
 
@@ -136,7 +137,7 @@ protected:
     void UsePosts(const std::map<std::string, std::string>& files, const std::wstring& select)
     {
         for (const auto& [name, text] : files) folder.Write("PostP/" + name, text);
-        mcGetPostProcessorScanner().SetFolder(posts().wstring());
+        mcGetPostProcessorScanner().SetFolder(utWidePath(posts()));
         mcGetPostProcessorScanner().Scan();
         mcResetPostList();
         utWriteProfileString(mcToolpathsSection, L"DefaultPP_Name", select);
@@ -166,7 +167,7 @@ protected:
         UsePosts({{name + ".pp", PlainPost(name, statements)}}, utNarrowToWide(name));
         auto saver = MakeSaver();
         if (device) saver->OnOutputToDeviceClicked(true);
-        dialogs.answer = chosen.wstring();
+        dialogs.answer = utWidePath(chosen);
         saver->OnSaveToolpath();
         return saver;
     }

@@ -6,6 +6,7 @@
 #include "post/mcShippedPostProcessors.h"
 #include "post/tests/mcPostTestKit.h"
 #include "util/tests/utGermanLocale.h"
+#include "util/utFilePaths.h"
 
 namespace mcShippedPostProcessors_test {
 
@@ -59,12 +60,12 @@ std::vector<mcOutputMove> Square(const mcToolpathOutput& sink, double k, bool cl
 // Writes a two-tool job with the post into folder; answers the files written, in name order.
 std::vector<fs::path> WriteJob(const fs::path& post, bool metric, const fs::path& folder)
 {
-    mcConfigPostProcessor pp(post.wstring());
+    mcConfigPostProcessor pp(utWidePath(post));
     EXPECT_FALSE(pp.IsInvalid()) << post;
     if (pp.IsInvalid()) return {};
     fs::create_directories(folder);
     const double k = metric ? 1.0 : 1.0 / 25.4;
-    mcToolpathInfo first = Header(metric, (folder / "job.ngc").wstring(), 1);
+    mcToolpathInfo first = Header(metric, utWidePath(folder / "job.ngc"), 1);
     mcToolpathInfo second = first;
     second.toolpathName = "Profile (outside)";
     second.tool.SetToolNumber(2);
@@ -140,13 +141,13 @@ TEST(ShippedPostProcessors, InstalledIntoTheUsersFolderWithoutReplacingTheirs)
         std::ofstream mine(to / posts.front().filename());
         mine << "POST_NAME = \"mine\"\n";
     }
-    EXPECT_EQ(mcInstallShippedPostProcessors(ShippedFolder().wstring(), to.wstring()), static_cast<int>(posts.size()) - 1);
+    EXPECT_EQ(mcInstallShippedPostProcessors(utWidePath(ShippedFolder()), utWidePath(to)), static_cast<int>(posts.size()) - 1);
     EXPECT_EQ(ReadFile(to / posts.front().filename()), "POST_NAME = \"mine\"\n");
     EXPECT_EQ(ReadFile(to / posts.back().filename()), ReadFile(posts.back()));
     const fs::perms perms = fs::status(to / posts.back().filename()).permissions();
     EXPECT_EQ(perms & fs::perms::others_write, fs::perms::none);
-    EXPECT_EQ(mcInstallShippedPostProcessors(ShippedFolder().wstring(), to.wstring()), 0);
-    EXPECT_EQ(mcInstallShippedPostProcessors((tmp.Path() / "none").wstring(), to.wstring()), 0);
+    EXPECT_EQ(mcInstallShippedPostProcessors(utWidePath(ShippedFolder()), utWidePath(to)), 0);
+    EXPECT_EQ(mcInstallShippedPostProcessors(utWidePath(tmp.Path() / "none"), utWidePath(to)), 0);
 }
 
 }  // namespace mcShippedPostProcessors_test

@@ -4,6 +4,7 @@
 #include "post/tests/mcSaverTestKit.h"
 
 #include "geometry/vdArcSpan.h"
+#include "util/utFilePaths.h"
 
 using namespace saver_test;
 
@@ -87,14 +88,14 @@ TEST_F(SaverTest, EveryShippedPostWritesFilesLinuxCNCReads)
         manager.AddToolpath(RoundedPocketWall(L"Detail", 1, metric, 200 * k, 20 * k, 2));
         manager.AddToolpath(RoundedPocketWall(L"Finish", 2, metric, 20 * k, 200 * k, 40));
         for (const fs::path& post : shipped) {
-            mcConfigPostProcessor pp(post.wstring());
+            mcConfigPostProcessor pp(utWidePath(post));
             ASSERT_FALSE(pp.IsInvalid()) << post;
             const std::wstring name = utNarrowToWide(pp.GetPostName());
             UsePosts(files, name);
             auto saver = MakeSaver();
             const fs::path folder = out() / (post.stem().string() + (metric ? "-mm" : "-inch"));
             fs::create_directories(folder);
-            dialogs.answer = (folder / "job.ngc").wstring();
+            dialogs.answer = utWidePath(folder / "job.ngc");
             saver->OnSaveToolpath();
             std::vector<fs::path> written;
             for (const auto& e : fs::directory_iterator(folder)) written.push_back(e.path());

@@ -10,6 +10,7 @@
 #include "util/tests/utSmallDisk.h"
 #include "util/utProgressBar.h"
 #include "util/utSystemError.h"
+#include "util/utFilePaths.h"
 
 #include <cerrno>
 #include <fstream>
@@ -57,7 +58,7 @@ TEST_F(SaverTest, SavesTheVisibleToolpathsThroughTheChosenPost)
     Add(L"Hidden", 3, 200);
     Add(L"Third", 2, 300);
     manager.SetToolpathVisible(2, false, false);
-    dialogs.answer = (out() / "job.tap").wstring();
+    dialogs.answer = utWidePath(out() / "job.tap");
     saver.OnSaveToolpath();
     EXPECT_EQ(dialogs.extension, L"tap");
     EXPECT_EQ(dialogs.filter, L"Beta|*.tap||");
@@ -82,7 +83,7 @@ TEST_F(SaverTest, SavesTheVisibleToolpathsThroughTheChosenPost)
     // Only the current toolpath when not all visible ones are asked for.
     saver.allVisible = false;
     manager.SetCurrentToolpath(1, false);
-    dialogs.answer = (out() / "one.tap").wstring();
+    dialogs.answer = utWidePath(out() / "one.tap");
     saver.OnSaveToolpath();
     const std::string one = ReadFile(out() / "one.tap");
     EXPECT_NE(one.find("X140.000"), std::string::npos) << one;
@@ -93,7 +94,7 @@ TEST_F(SaverTest, SavesTheVisibleToolpathsThroughTheChosenPost)
     // A cancelled dialog writes nothing; an unwritable path reports the failure with the path.
     dialogs.answer.clear();
     saver.OnSaveToolpath();
-    dialogs.answer = (out() / "none" / "x.tap").wstring();
+    dialogs.answer = utWidePath(out() / "none" / "x.tap");
     saver.OnSaveToolpath();
     EXPECT_TRUE(Shown(L"could not be saved to\n\n" + dialogs.answer)) << utWideToUtf8(Texts().back());
 }
@@ -135,7 +136,7 @@ TEST_F(SaverTest, ASaveOnAFullDiskFailsWithTheSystemsReasonAndKeepsTheEarlierFil
     std::ofstream(disk.Path() / "squares.tap", std::ios::binary) << earlier;
     ASSERT_TRUE(manager.AddToolpath(MakeSquares(3000)));
     auto saver = MakeSaver();
-    dialogs.answer = (disk.Path() / "squares.tap").wstring();
+    dialogs.answer = utWidePath(disk.Path() / "squares.tap");
     saver->OnSaveToolpath();
     EXPECT_TRUE(Shown(L"could not be saved to\n\n" + dialogs.answer));
     EXPECT_TRUE(Shown(utGetSystemErrorText(ENOSPC))) << utWideToUtf8(Texts().empty() ? L"" : Texts().back());
@@ -144,7 +145,7 @@ TEST_F(SaverTest, ASaveOnAFullDiskFailsWithTheSystemsReasonAndKeepsTheEarlierFil
 
     // With room enough the same save writes the whole job.
     messages.Clear();
-    dialogs.answer = (out() / "squares.tap").wstring();
+    dialogs.answer = utWidePath(out() / "squares.tap");
     saver->OnSaveToolpath();
     EXPECT_TRUE(messages.Shown().empty());
     const std::string all = ReadFile(out() / "squares.tap");
@@ -203,7 +204,7 @@ TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
 {
     UsePosts({{"a.pp", PlainPost("Alpha")}}, L"Alpha");
     ASSERT_TRUE(manager.AddToolpath(MakeSquares(3000)));
-    dialogs.answer = (out() / "plain.tap").wstring();
+    dialogs.answer = utWidePath(out() / "plain.tap");
     MakeSaver()->OnSaveToolpath();
     const std::string plain = ReadFile(out() / "plain.tap");
     ASSERT_GT(plain.size(), 500000u);
@@ -211,7 +212,7 @@ TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
     BarRecord bar;
     services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
     auto saver = MakeSaver();
-    dialogs.answer = (out() / "shown.tap").wstring();
+    dialogs.answer = utWidePath(out() / "shown.tap");
     saver->OnSaveToolpath();
     // The bar changes nothing written, moves by at most two percent at a time and goes when done.
     EXPECT_EQ(ReadFile(out() / "shown.tap"), plain);
@@ -232,7 +233,7 @@ TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
         const fs::path target = out() / (exists ? "earlier.tap" : "new.tap");
         bar = BarRecord();
         bar.cancelAt = 40;
-        dialogs.answer = target.wstring();
+        dialogs.answer = utWidePath(target);
         saver->OnSaveToolpath();
         EXPECT_TRUE(bar.cancelled);
         EXPECT_LT(bar.percents.back(), 45) << "the writing stops at the Cancel";
@@ -247,7 +248,7 @@ TEST_F(SaverTest, WritingMovesABarStepByStepAndCancelLeavesTheEarlierFile)
     }
     // The next save is not the cancelled one.
     bar = BarRecord();
-    dialogs.answer = (out() / "again.tap").wstring();
+    dialogs.answer = utWidePath(out() / "again.tap");
     saver->OnSaveToolpath();
     EXPECT_FALSE(saver->WasCancelled());
     EXPECT_EQ(ReadFile(out() / "again.tap"), plain);
@@ -276,7 +277,7 @@ TEST_F(SaverTest, CancelInAnyTileLeavesEveryTilesFileAsItWas)
         bar.cancelAt = c.cancelAt;
         services.makeProgress = [&bar](const std::wstring& text) { return std::make_unique<RecordingBar>(bar, text); };
         auto saver = MakeSaver();
-        dialogs.answer = (out() / "job.tap").wstring();
+        dialogs.answer = utWidePath(out() / "job.tap");
         saver->OnSaveToolpath();
         EXPECT_TRUE(bar.cancelled);
         EXPECT_TRUE(saver->WasCancelled());
@@ -308,7 +309,7 @@ TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)
     EXPECT_TRUE(panels->IsEnabled());
     EXPECT_TRUE(saver->Control(mcToolpathSaver::IdTiling).checked);
     EXPECT_TRUE(saver->Control(mcToolpathSaver::IdTiling).enabled);
-    dialogs.answer = (out() / "job.tap").wstring();
+    dialogs.answer = utWidePath(out() / "job.tap");
     saver->OnSaveToolpath();
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(out())) files.push_back(e.path().filename().string());
@@ -321,7 +322,7 @@ TEST_F(SaverTest, TiledJobsWriteOneFilePerPanelThatHoldsMoves)
     saver->OnTilingClicked();
     EXPECT_FALSE(panels->IsEnabled());
     EXPECT_FALSE(saver->Control(mcToolpathSaver::IdTiling).checked);
-    dialogs.answer = (out() / "whole.tap").wstring();
+    dialogs.answer = utWidePath(out() / "whole.tap");
     saver->OnSaveToolpath();
     EXPECT_TRUE(fs::exists(out() / "whole.tap"));
     manager.DeletePanelManager();
@@ -373,7 +374,7 @@ struct ListingSpooler : mcPrintSpooler {
 TEST_F(SaverTest, TheMachinesPrinterIsFoundByItsDriver)
 {
     folder.Write("data/Machines/Router/Router.tool_db");
-    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, (folder.Path() / "data").wstring(), L"Router"));
+    ASSERT_TRUE(GetMachineList().Initialise(nullptr, 1, utWidePath(folder.Path() / "data"), L"Router"));
     ListingSpooler spooler;
     services.spooler = &spooler;
     mcToolpathSaver::OutputToDevice() = true;
@@ -390,7 +391,7 @@ TEST_F(SaverTest, TheMachinesPrinterIsFoundByItsDriver)
             EXPECT_TRUE(messages.Shown().empty());
         }
     }
-    GetMachineList().Initialise(nullptr, 0, (folder.Path() / "data").wstring());
+    GetMachineList().Initialise(nullptr, 0, utWidePath(folder.Path() / "data"));
 }
 
 TEST_F(SaverTest, ControlsFollowThePostAndTheDevice)
@@ -439,7 +440,7 @@ TEST_F(SaverTest, DirectOutputHandsThePathToTheProgramAsOneArgument)
     EXPECT_FALSE(saver->Control(mcToolpathSaver::IdChooseDevice).shown);
     saver->OnOutputToDeviceClicked(true);
     const fs::path chosen = out() / "a b;$(touch X)`touch Y`\nz.tap";
-    dialogs.answer = chosen.wstring();
+    dialogs.answer = utWidePath(chosen);
     saver->OnSaveToolpath();
     EXPECT_TRUE(messages.Shown().empty()) << utWideToUtf8(Texts().empty() ? L"" : Texts()[0]);
     EXPECT_EQ(ReadArgs(args), (std::vector<std::string>{"--file", chosen.string()}));
@@ -552,7 +553,7 @@ TEST_F(SaverTest, TheControllerLoadsTheFileWhenItsUserInterfaceAnswers)
     // A stand-in for axis-remote: answers the ping as asked, records a load.
     const fs::path remote = Script("remote.sh", "if [ \"$1\" = --ping ]; then exit $(cat '" + (folder.Path() / "ping").string() +
                                                     "'); fi\n" + Recorder(args));
-    utWriteProfileString(mcToolpathsSection, L"ControllerProgram", remote.wstring());
+    utWriteProfileString(mcToolpathsSection, L"ControllerProgram", utWidePath(remote));
     Add(L"Cut", 1, 10);
     for (const char* text : {"LinuxCNC|Mach4.Document", "mach"}) {
         for (int ping : {0, 1}) {

@@ -28,6 +28,7 @@
 #include "tools/mcMaterialBlock.h"
 #include "tools/mcStarterTools.h"
 #include "tools/mcTool.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 #include "util/utProfile.h"
@@ -82,7 +83,7 @@ int main(int argc, char** argv)
     doc->OnNewDocument();
     GetJobMaterialBlock().Define(true, 600, 400, 18, mcMaterialBlock::XYBottomLeft, {0, 0},
                                  GetJobMaterialBlock().GetZOriginMode());
-    if (!doc->ImportVectorFile(drawing.wstring(), L"door sign", nullptr, false))
+    if (!doc->ImportVectorFile(utWidePath(drawing), L"door sign", nullptr, false))
         return Fail("the drawing was not imported", boxes);
 
     std::unique_ptr<mcTool> endMill = StarterTool(L"End Mill (6 mm)");
@@ -133,7 +134,7 @@ int main(int argc, char** argv)
     if (theToolpathManager.GetCount() != 3 || !boxes.Shown().empty())
         return Fail("the job is not as the manual makes it", boxes);
     fs::create_directories(out.parent_path());
-    if (!doc->SaveProjectFile(out.wstring()))
+    if (!doc->SaveProjectFile(utWidePath(out)))
         return Fail("the job was not saved", boxes);
     doc.reset();
     theToolpathManager.DeleteAll();

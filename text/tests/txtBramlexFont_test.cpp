@@ -12,6 +12,7 @@
 #include "text/txtBramlexFont.h"
 #include "text/txtBramlexFontInfoList.h"
 #include "text/txtChar.h"
+#include "util/utFilePaths.h"
 #include "util/utSSFile.h"
 
 namespace fs = std::filesystem;
@@ -47,8 +48,8 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override { fs::remove_all(m_dir); }
-    std::wstring Path(const std::string& name) const { return (m_dir / name).wstring(); }
-    std::wstring Folder() const { return m_dir.wstring(); }
+    std::wstring Path(const std::string& name) const { return utWidePath(m_dir / name); }
+    std::wstring Folder() const { return utWidePath(m_dir); }
 
     // A font file with the given raw header and glyph streams.
     void WriteRaw(const std::string& name, const std::vector<uint8_t>& info, const std::vector<uint8_t>& glyphs)

@@ -16,6 +16,7 @@
 #include "toolpath/mcToolpath.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 
 namespace mcB3dJobClasses_test {
@@ -57,7 +58,7 @@ TEST(mcB3dJobClasses, TheReaderHandsOverEveryToolpathKindAndTheMaterial)
     const std::vector<std::shared_ptr<mcToolpath>> written = {profile, drilling, composite};
 
     utTempFolder folder;
-    const std::wstring path = (folder.Path() / "kinds.b3d").wstring();
+    const std::wstring path = utWidePath(folder.Path() / "kinds.b3d");
     ASSERT_TRUE(WriteDesign(path, Design(material, profile, drilling, composite)));
     utScopedMessageResponder boxes;
     mcMaterialBlock job;

@@ -18,6 +18,7 @@
 #include "util/utParameterList.h"
 #include "util/utSystemError.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace mcToolDatabaseFile_test {
 
@@ -78,7 +79,7 @@ struct ToolFileTest : ::testing::Test {
     tool_kit::Strings strings{{{254, L"cannot write %ls"}, {255, L"cannot read %ls"}}};
     utScopedMessageResponder boxes;
     utTempFolder folder;
-    std::wstring Path(const char* name) const { return (folder.Path() / name).wstring(); }
+    std::wstring Path(const char* name) const { return utWidePath(folder.Path() / name); }
 };
 
 TEST_F(ToolFileTest, GroupWithOneToolStoresMarkersAndClassBackReference)
@@ -213,13 +214,13 @@ TEST_F(ToolFileTest, RefusedFilesKeepOnlyWholeEntriesAndSay255)
         const auto path = folder.Path() / "bad.tool";
         PutBytes(path, c.bytes);
         mcToolList read;
-        EXPECT_EQ(mcToolDatabaseFile::ReadToolFile(read, path.wstring()), mcToolFileRead::Failed);
+        EXPECT_EQ(mcToolDatabaseFile::ReadToolFile(read, utWidePath(path)), mcToolFileRead::Failed);
         EXPECT_EQ(read.size(), c.kept);
         if (c.kept) {
             EXPECT_EQ(read[0]->GetName(), L"first");
         }
         ASSERT_EQ(boxes.Shown().size(), 1u);
-        EXPECT_EQ(boxes.Shown()[0].text, L"cannot read " + path.wstring());
+        EXPECT_EQ(boxes.Shown()[0].text, L"cannot read " + utWidePath(path));
     }
 }
 
@@ -321,7 +322,7 @@ TEST_F(ToolFileTest, StarterDatabaseIsBalancedAndInstalledOnlyWhereNoneIs)
     ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(starter, Path("starter.tool_db")));
     const std::wstring userFolder = Path("user/ToolDatabase");
     EXPECT_TRUE(mcToolDatabaseFile::InstallStarterDatabase(Path("starter.tool_db"), userFolder));
-    const auto installed = std::filesystem::path(userFolder) / "tools.tool_db";
+    const auto installed = utFsPath(userFolder) / "tools.tool_db";
     EXPECT_EQ(FileBytes(installed), FileBytes(folder.Path() / "starter.tool_db"));
 
     // The user's own database is never replaced.

@@ -12,6 +12,7 @@
 #include "tools/tests/mcToolTestKit.h"
 #include "util/utMessagePresenter.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace mcToolListModel_test {
 
@@ -280,41 +281,41 @@ TEST(ToolListModel, OkWritesOnlyAWholeEditableDatabase)
     utTempFolder folder;
     const auto path = folder.Path() / "tools.tool_db";
     auto model = Sample(false);
-    ASSERT_TRUE(model.Save(path.wstring()));
+    ASSERT_TRUE(model.Save(utWidePath(path)));
 
     // A file cut short: what was read is shown, but OK must not replace the file with it.
     auto bytes = FileBytes(path);
     bytes.resize(bytes.size() - 10);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     mcToolListModel partial;
-    EXPECT_EQ(partial.Load(path.wstring(), true), mcToolFileRead::Failed);
+    EXPECT_EQ(partial.Load(utWidePath(path), true), mcToolFileRead::Failed);
     EXPECT_TRUE(partial.IsReadOnly());
-    EXPECT_TRUE(partial.Save(path.wstring()));
+    EXPECT_TRUE(partial.Save(utWidePath(path)));
     EXPECT_EQ(FileBytes(path), bytes);
 
     // A database with a damaged entry left out: OK must not write the rest over it either.
     std::filesystem::remove(path);
-    ASSERT_TRUE(model.Save(path.wstring()));
+    ASSERT_TRUE(model.Save(utWidePath(path)));
     auto forged = FileBytes(path);
     ASSERT_TRUE(tool_kit::ForgeKind(forged, "mcEndMillTool", mcToolGroupStart));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(forged.data()), forged.size());
     mcToolListModel leftOut;
-    EXPECT_EQ(leftOut.Load(path.wstring(), true), mcToolFileRead::LeftOut);
+    EXPECT_EQ(leftOut.Load(utWidePath(path), true), mcToolFileRead::LeftOut);
     EXPECT_EQ(leftOut.Size(), model.Size() - 1);
     EXPECT_TRUE(leftOut.IsReadOnly());
-    EXPECT_TRUE(leftOut.Save(path.wstring()));
+    EXPECT_TRUE(leftOut.Save(utWidePath(path)));
     EXPECT_EQ(FileBytes(path), forged);
 
     mcToolListModel locked;
     std::filesystem::remove(path);
-    ASSERT_TRUE(model.Save(path.wstring()));
-    EXPECT_EQ(locked.Load(path.wstring(), false), mcToolFileRead::Complete);
+    ASSERT_TRUE(model.Save(utWidePath(path)));
+    EXPECT_EQ(locked.Load(utWidePath(path), false), mcToolFileRead::Complete);
     EXPECT_TRUE(locked.IsReadOnly());
 
     // A failed write reports false so that the dialog stays open with its edits.
     mcToolListModel editable;
-    editable.Load(path.wstring(), true);
-    EXPECT_FALSE(editable.Save((folder.Path() / "no/such/folder.tool_db").wstring()));
+    editable.Load(utWidePath(path), true);
+    EXPECT_FALSE(editable.Save(utWidePath(folder.Path() / "no/such/folder.tool_db")));
     EXPECT_EQ(editable.Size(), 5u);
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ChildProcess.h"
 #include "platform/ThisProcess.h"
+#include "util/utFilePaths.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -220,7 +221,7 @@ enum class FileHandler { Desktop, Other, ThisProgramOnly, None };
 // program found here (its command in other), or nobody but this program or nobody at all.
 FileHandler FindFileHandler(const std::wstring& file, std::vector<std::string>& other)
 {
-    const std::string path = wxString(file).utf8_string();
+    const std::string path = utNativePath(file);
     const std::optional<std::string> kind = FirstOutputLineOf({"xdg-mime", "query", "filetype", path});
     if (!kind || kind->empty())
         return FileHandler::Desktop;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "util/utCrashDump.h"
+#include "util/utFilePaths.h"
 #include "util/utMessageBox.h"
 #include "util/utMessagePresenter.h"
 
@@ -94,7 +95,7 @@ TEST_F(CrashDumpTest, NextStartAsksWhetherToKeepEachReport)
         auto kept = Files(".dmp");
         ASSERT_EQ(kept.size(), 1u);
         ASSERT_EQ(responder.Shown().size(), 2u);
-        EXPECT_EQ(responder.Shown()[1].text, L"Saved dump file to '" + kept[0].wstring() + L"'");
+        EXPECT_EQ(responder.Shown()[1].text, L"Saved dump file to '" + utWidePath(kept[0]) + L"'");
         EXPECT_EQ(utCheckPendingCrashDumps(), 0);  // asked once only
     }
 }

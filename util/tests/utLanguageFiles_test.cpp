@@ -4,12 +4,13 @@
 
 #include "util/tests/utTempFolder.h"
 #include "util/utCommandLineInfo.h"
+#include "util/utFilePaths.h"
 
 namespace {
 class LanguageFilesTest : public ::testing::Test {
 protected:
     std::wstring Program() const { return m_tmp.WPath() + L"/"; }
-    std::wstring At(const std::string& relative) const { return (m_tmp.Path() / relative).wstring(); }
+    std::wstring At(const std::string& relative) const { return utWidePath(m_tmp.Path() / relative); }
     utTempFolder m_tmp;
 };
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "util/utFilePaths.h"
 #include "util/utMessagePresenter.h"
 #include "util/utParameterList.h"
 #include "util/utParameterObject.h"
@@ -25,7 +26,7 @@ std::vector<std::wstring> Names(const utParameterList& list)
 std::wstring DataFile(const char* name)
 {
     const char* dir = std::getenv("ZENTU_TEST_DATA");
-    return (fs::path(dir ? dir : "data") / name).wstring();
+    return utWidePath(fs::path(dir ? dir : "data") / name);
 }
 }  // namespace
 
@@ -200,11 +201,11 @@ TEST(utParameterListDirectives, BadLinesAreReportedWithTheirNumber)
         std::ofstream(file, std::ios::binary) << "D|Before=1\n" << c.body << "D|After=2\n";
         utScopedMessageResponder boxes;
         utParameterList list;
-        EXPECT_FALSE(list.ReadDirectiveFile(file.wstring())) << c.what;
+        EXPECT_FALSE(list.ReadDirectiveFile(utWidePath(file))) << c.what;
         const auto shown = boxes.Shown();
         ASSERT_EQ(shown.size(), 1u) << c.what;
         EXPECT_EQ(shown[0].text, L"Invalid machine directive on line " + std::to_wstring(c.line) + L" of file\n" +
-                                     file.wstring())
+                                     utWidePath(file))
             << c.what;
         EXPECT_EQ(Names(list), std::vector<std::wstring>{L"Before"}) << c.what;
     }

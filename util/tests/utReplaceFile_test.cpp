@@ -41,7 +41,7 @@ std::vector<std::string> Names(const fs::path& folder)
 
 bool Write(const fs::path& p, const std::string& text, int* error = nullptr)
 {
-    return utReplaceFile::WriteWhole(p.wstring(), text.data(), text.size(), error);
+    return utReplaceFile::WriteWhole(utWidePath(p), text.data(), text.size(), error);
 }
 }  // namespace
 
@@ -52,7 +52,7 @@ TEST(utReplaceFile, TheOldFileStaysUntilTheNewOneIsCompleteAndKeepsItsMode)
     ::chmod(target.c_str(), 0640);
     {
         utReplaceFile file;
-        ASSERT_TRUE(file.Open(target.wstring()));
+        ASSERT_TRUE(file.Open(utWidePath(target)));
         ASSERT_TRUE(file.Write("new whole", 9));
         EXPECT_EQ(Read(target), "old");
         EXPECT_EQ(Names(folder.Path()).size(), 2u);  // the hidden temporary file beside it
@@ -82,7 +82,7 @@ TEST(utReplaceFile, LeftoversOfKilledWritesGoAndNothingElse)
     const fs::path target = folder.Write("job.tsk", "saved");
     // A write still going on holds its temporary file.
     utReplaceFile running;
-    ASSERT_TRUE(running.Open(target.wstring()));
+    ASSERT_TRUE(running.Open(utWidePath(target)));
     // What a killed write leaves, and names that only look alike.
     const std::vector<std::string> leftovers = {".job.tsk.Ab12Cd", ".job.tsk.zzzzzz"};
     const std::vector<std::string> others = {".job.tsk.Ab12C",  ".job.tsk.Ab12Cde", "job.tsk.Ab12Cd",
@@ -91,7 +91,7 @@ TEST(utReplaceFile, LeftoversOfKilledWritesGoAndNothingElse)
     for (const auto& name : others) folder.Write(name, "keep");
     fs::create_symlink(target, folder.Path() / ".job.tsk.LiNk00");
 
-    EXPECT_EQ(utReplaceFile::RemoveLeftovers(target.wstring()), 2);
+    EXPECT_EQ(utReplaceFile::RemoveLeftovers(utWidePath(target)), 2);
     for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(folder.Path() / name)) << name;
     for (const auto& name : others) EXPECT_TRUE(fs::exists(folder.Path() / name)) << name;
     EXPECT_TRUE(fs::is_symlink(folder.Path() / ".job.tsk.LiNk00"));
@@ -101,7 +101,7 @@ TEST(utReplaceFile, LeftoversOfKilledWritesGoAndNothingElse)
         // Another user's file is never touched.
         const fs::path foreign = folder.Write(".job.tsk.NoBody", "theirs");
         ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
-        EXPECT_EQ(utReplaceFile::RemoveLeftovers(target.wstring()), 0);
+        EXPECT_EQ(utReplaceFile::RemoveLeftovers(utWidePath(target)), 0);
         EXPECT_TRUE(fs::exists(foreign));
     }
 }
@@ -161,7 +161,7 @@ TEST(utReplaceFile, AWriteKilledBeforeItsRenameIsClearedByTheNextOne)
     ASSERT_GE(child, 0);
     if (child == 0) {
         utReplaceFile file;
-        if (file.Open(target.wstring()) && file.Write("second save, cut short", 22))
+        if (file.Open(utWidePath(target)) && file.Write("second save, cut short", 22))
             std::fflush(nullptr);
         ::kill(::getpid(), SIGKILL);
         ::_exit(1);
@@ -185,7 +185,7 @@ TEST(utReplaceFile, AFullDiskOrAReadOnlyFolderFailsWithTheSystemsReasonAndChange
     ASSERT_TRUE(Write(target, "G0 X0 Y0\nM30\n"));
 
     utReplaceFile full;
-    ASSERT_TRUE(full.Open(target.wstring()));
+    ASSERT_TRUE(full.Open(utWidePath(target)));
     const std::string block(4096, 'G');
     bool wrote = true;
     for (int i = 0; i < 64 && wrote; ++i) wrote = full.Write(block.data(), block.size());

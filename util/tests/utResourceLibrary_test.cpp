@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace utResourceLibrary_test {
 
@@ -31,7 +32,7 @@ void WriteAll(const std::filesystem::path& path, const std::string& bytes)
 
 int Verify(const std::filesystem::path& path)
 {
-    return utVerifyResourceLibrary(path.wstring(), utResourceLibraryMarker(), utResourceLibraryFiller());
+    return utVerifyResourceLibrary(utWidePath(path), utResourceLibraryMarker(), utResourceLibraryFiller());
 }
 
 // A library with the marker and the filler in the middle of other bytes, stamped.
@@ -41,7 +42,7 @@ protected:
     {
         m_path = m_tmp.Write("Resources_ENU.zres", "head bytes" + Block(utResourceLibraryMarker()) +
                                                            Block(utResourceLibraryFiller()) + "tail bytes");
-        ASSERT_TRUE(utStampResourceLibrary(m_path.wstring(), false));
+        ASSERT_TRUE(utStampResourceLibrary(utWidePath(m_path), false));
         m_bytes = ReadAll(m_path);
         m_block = m_bytes.find(Block(utResourceLibraryMarker())) + utResourceBlockSize;
     }
@@ -92,19 +93,19 @@ TEST(ResourceLibrary, ZipBundleGetsTheBlockAsItsArchiveComment)
     // An empty zip: only the end record, with a comment of its own that gives way.
     std::string end = std::string("PK\x05\x06", 4) + std::string(16, '\0') + std::string("\x03\x00", 2) + "old";
     auto zip = tmp.Write("Resources_ENU.zres", end);
-    ASSERT_TRUE(utStampResourceLibrary(zip.wstring(), true));
+    ASSERT_TRUE(utStampResourceLibrary(utWidePath(zip), true));
     std::string stamped = ReadAll(zip);
     ASSERT_EQ(stamped.size(), 22u + 2 * utResourceBlockSize);
     EXPECT_EQ(static_cast<unsigned char>(stamped[20]), 2 * utResourceBlockSize);
     EXPECT_EQ(stamped.substr(22, utResourceBlockSize), Block(utResourceLibraryMarker()));
     EXPECT_EQ(Verify(zip), 0);
     // Stamping again rewrites the same block.
-    ASSERT_TRUE(utStampResourceLibrary(zip.wstring(), true));
+    ASSERT_TRUE(utStampResourceLibrary(utWidePath(zip), true));
     EXPECT_EQ(ReadAll(zip), stamped);
 
     auto notZip = tmp.Write("notzip.zres", "just text, no end record");
     std::wstring error;
-    EXPECT_FALSE(utStampResourceLibrary(notZip.wstring(), true, &error));
+    EXPECT_FALSE(utStampResourceLibrary(utWidePath(notZip), true, &error));
     EXPECT_NE(error.find(L"notzip.zres"), std::wstring::npos);
     EXPECT_EQ(ReadAll(notZip), "just text, no end record");
 }

@@ -17,6 +17,7 @@
 #include "platform/CException.h"
 #include "platform/COleStreamFile.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 extern char** environ;
 
@@ -78,7 +79,7 @@ std::string OleListing(const utTempFolder& tmp, const std::filesystem::path& fil
 bool WriteOldJob(const std::filesystem::path& path)
 {
     utSSFile file;
-    return file.Create(path.wstring()) && WriteStream(file, L"Old", Bytes(20, 5)) && file.Close();
+    return file.Create(utWidePath(path)) && WriteStream(file, L"Old", Bytes(20, 5)) && file.Close();
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
     const auto small = Bytes(10, 200);
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         ASSERT_TRUE(WriteStream(file, L"Version", small));
         ASSERT_TRUE(file.CreateStorage(L"Drawing", true));
         ASSERT_TRUE(WriteStream(file, L"Vectors", big));
@@ -105,7 +106,7 @@ TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
         EXPECT_FALSE(std::filesystem::exists(path));  // written whole when closed
         ASSERT_TRUE(file.Close());
     }
-    EXPECT_TRUE(utSSFile::IsStorageFile(path.wstring()));
+    EXPECT_TRUE(utSSFile::IsStorageFile(utWidePath(path)));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tmp.Path()), {}), 1);  // no temporary left
     EXPECT_EQ(OleListing(tmp, path),
               "D Drawing\n"
@@ -117,7 +118,7 @@ TEST(utSSFile, WritesNestedStoragesThatAnotherReaderListsTheSame)
 
     // And we read back what we wrote.
     utSSFile file;
-    ASSERT_TRUE(file.Open(path.wstring()));
+    ASSERT_TRUE(file.Open(utWidePath(path)));
     EXPECT_FALSE(file.CloseStorage());
     EXPECT_EQ(ReadStream(file, L"VERSION"), small);  // names compare without case
     ASSERT_TRUE(file.OpenStorage(L"Drawing"));
@@ -138,7 +139,7 @@ TEST(utSSFile, AReadOnlyFileReadsEachStreamWhenItIsOpenedTheSameAsAWholeReading)
     const auto a = Bytes(70000, 1), b = Bytes(5000, 2), c = Bytes(10, 3), d = Bytes(300000, 4);
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         ASSERT_TRUE(WriteStream(file, L"A", a));
         ASSERT_TRUE(file.CreateStorage(L"One", true));
         ASSERT_TRUE(WriteStream(file, L"B", b));
@@ -154,7 +155,7 @@ TEST(utSSFile, AReadOnlyFileReadsEachStreamWhenItIsOpenedTheSameAsAWholeReading)
                                 STGM_READ | STGM_SHARE_DENY_NONE}) {
         SCOPED_TRACE(mode);
         utSSFile file;
-        ASSERT_TRUE(file.Open(path.wstring(), mode));
+        ASSERT_TRUE(file.Open(utWidePath(path), mode));
         EXPECT_EQ(ReadStream(file, L"D"), d);
         ASSERT_TRUE(file.OpenStorage(L"One"));
         ASSERT_TRUE(file.OpenStorage(L"Two"));
@@ -183,14 +184,14 @@ TEST(utSSFile, AReadOnlyFileHoldsOnlyAPieceOfABigStreamWhileItIsRead)
     const auto big = Bytes(5 * piece + 1234, 9);
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         ASSERT_TRUE(file.CreateStorage(L"Toolpaths", true));
         ASSERT_TRUE(WriteStream(file, L"ToolpathData", big));
         ASSERT_TRUE(file.CloseStorage());
         ASSERT_TRUE(file.Close());
     }
     utSSFile file;
-    ASSERT_TRUE(file.Open(path.wstring()));
+    ASSERT_TRUE(file.Open(utWidePath(path)));
     ASSERT_TRUE(file.OpenStorage(L"Toolpaths"));
     COleStreamFile stream;
     ASSERT_TRUE(file.OpenStream(L"ToolpathData", stream, CFile::modeRead));
@@ -262,12 +263,12 @@ TEST(utSSFile, AnArchiveReadsABigStreamAcrossItsPiecesAsWritten)
     }
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         ASSERT_TRUE(WriteStream(file, L"Data", memory.Data()));
         ASSERT_TRUE(file.Close());
     }
     utSSFile file;
-    ASSERT_TRUE(file.Open(path.wstring()));
+    ASSERT_TRUE(file.Open(utWidePath(path)));
     COleStreamFile stream;
     ASSERT_TRUE(file.OpenStream(L"Data", stream, CFile::modeRead));
     CArchive ar(&stream, CArchive::load);
@@ -302,7 +303,7 @@ TEST(utSSFile, RefusesNamesTheFormatCannotHold)
 {
     utTempFolder tmp;
     utSSFile file;
-    ASSERT_TRUE(file.Create((tmp.Path() / "names.tsk").wstring()));
+    ASSERT_TRUE(file.Create(utWidePath(tmp.Path() / "names.tsk")));
     COleStreamFile stream;
     const std::wstring name31(31, L'n');
     EXPECT_TRUE(file.CreateStorage(name31, false));
@@ -314,7 +315,7 @@ TEST(utSSFile, RefusesNamesTheFormatCannotHold)
     EXPECT_TRUE(file.CreateStream(L"Data", stream, CFile::modeWrite));
     stream.Close();
     EXPECT_FALSE(file.CreateStream(L"data", stream, CFile::modeWrite));
-    EXPECT_FALSE(file.Create((tmp.Path() / "no folder" / "x.tsk").wstring()));
+    EXPECT_FALSE(file.Create(utWidePath(tmp.Path() / "no folder" / "x.tsk")));
 }
 
 TEST(utSSFile, ReadOnlyFilesRefuseChangesAndChangesAreSavedOnClose)
@@ -323,13 +324,13 @@ TEST(utSSFile, ReadOnlyFilesRefuseChangesAndChangesAreSavedOnClose)
     const auto path = tmp.Path() / "doc.tsk";
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         ASSERT_TRUE(WriteStream(file, L"A", Bytes(3, 1)));
         ASSERT_TRUE(WriteStream(file, L"B", Bytes(4, 2)));
     }  // the destructor closes and saves
     {
         utSSFile file;
-        ASSERT_TRUE(file.Open(path.wstring(), STGM_READ | STGM_SHARE_EXCLUSIVE));
+        ASSERT_TRUE(file.Open(utWidePath(path), STGM_READ | STGM_SHARE_EXCLUSIVE));
         COleStreamFile stream;
         EXPECT_FALSE(file.CreateStream(L"C", stream, CFile::modeWrite));
         EXPECT_FALSE(file.CreateStorage(L"S", false));
@@ -340,7 +341,7 @@ TEST(utSSFile, ReadOnlyFilesRefuseChangesAndChangesAreSavedOnClose)
     }
     {
         utSSFile file;
-        ASSERT_TRUE(file.Open(path.wstring(), STGM_READWRITE | STGM_SHARE_EXCLUSIVE));
+        ASSERT_TRUE(file.Open(utWidePath(path), STGM_READWRITE | STGM_SHARE_EXCLUSIVE));
         COleStreamFile stream;
         ASSERT_TRUE(file.OpenStream(L"B", stream, CFile::modeReadWrite));
         const uint8_t x = 9;
@@ -364,7 +365,7 @@ TEST(utSSFile, ALargeStreamFlushedAndWrittenOnIsSavedWhole)
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<uint8_t>(i * 7 + i / 4093);
     {
         utSSFile file;
-        ASSERT_TRUE(file.Create(path.wstring()));
+        ASSERT_TRUE(file.Create(utWidePath(path)));
         COleStreamFile stream;
         ASSERT_TRUE(file.CreateStream(L"Large", stream, CFile::modeWrite | CFile::modeCreate));
         for (size_t at = 0; at < large.size(); at += 12) {
@@ -380,7 +381,7 @@ TEST(utSSFile, ALargeStreamFlushedAndWrittenOnIsSavedWhole)
         ASSERT_TRUE(file.Close());
     }
     utSSFile file;
-    ASSERT_TRUE(file.Open(path.wstring()));
+    ASSERT_TRUE(file.Open(utWidePath(path)));
     EXPECT_TRUE(ReadStream(file, L"Large") == large);
     EXPECT_EQ(ReadStream(file, L"Small"), (std::vector<uint8_t>{'a', 'b', 'c'}));
 }
@@ -406,7 +407,7 @@ TEST(utSSFile, TheBytesOfAFixedTreeStayAsTheyWereHoweverTheFileIsMade)
         const auto path = tmp.Path() / (through ? "through.tsk" : "whole.tsk");
         {
             utSSFile file;
-            ASSERT_TRUE(through ? file.CreateWriteThrough(path.wstring()) : file.Create(path.wstring()));
+            ASSERT_TRUE(through ? file.CreateWriteThrough(utWidePath(path)) : file.Create(utWidePath(path)));
             ASSERT_TRUE(write(file, L"Version", Bytes(37, 1)));
             ASSERT_TRUE(file.CreateStorage(L"Drawing", true));
             ASSERT_TRUE(write(file, L"Vectors", Bytes(5000, 2)));
@@ -436,7 +437,7 @@ TEST(utSSFile, AFileWrittenThroughRefusesWhatWouldGoBack)
     const auto path = tmp.Path() / "through.tsk";
     {
         utSSFile file;
-        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        ASSERT_TRUE(file.CreateWriteThrough(utWidePath(path)));
         EXPECT_FALSE(std::filesystem::exists(path));
         ASSERT_TRUE(WriteStream(file, L"First", Bytes(10, 1)));
         COleStreamFile stream;
@@ -482,7 +483,7 @@ TEST(utSSFile, AnUnfinishedFileWrittenThroughLeavesTheOldOne)
         SCOPED_TRACE(abandon ? "abandoned" : "closed with a stream open");
         COleStreamFile stream;
         utSSFile file;
-        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        ASSERT_TRUE(file.CreateWriteThrough(utWidePath(path)));
         ASSERT_TRUE(file.CreateStream(L"New", stream, CFile::modeWrite | CFile::modeCreate));
         const auto big = Bytes(300000, 6);  // past what a stream gathers before it writes
         stream.Write(big.data(), big.size());
@@ -498,8 +499,8 @@ TEST(utSSFile, AnUnfinishedFileWrittenThroughLeavesTheOldOne)
 TEST(utSSFile, IsExclusiveWhileOpenAndReleasesOnClose)
 {
     utTempFolder tmp;
-    const std::wstring first = (tmp.Path() / "first.tsk").wstring();
-    const std::wstring second = (tmp.Path() / "second.tsk").wstring();
+    const std::wstring first = utWidePath(tmp.Path() / "first.tsk");
+    const std::wstring second = utWidePath(tmp.Path() / "second.tsk");
     for (const std::wstring& p : {first, second}) {
         utSSFile f;
         ASSERT_TRUE(f.Create(p));
@@ -530,7 +531,7 @@ TEST(utSSFile, AStreamLeftOpenCannotSaveIntoAClosedFile)
     utTempFolder tmp;
     COleStreamFile stream;
     utSSFile file;
-    ASSERT_TRUE(file.Create((tmp.Path() / "late.tsk").wstring()));
+    ASSERT_TRUE(file.Create(utWidePath(tmp.Path() / "late.tsk")));
     ASSERT_TRUE(file.CreateStream(L"Late", stream, CFile::modeWrite));
     const uint8_t x = 1;
     stream.Write(&x, 1);
@@ -544,7 +545,7 @@ TEST(utSSFile, AFailedSaveReportsItAndLeavesNothingBehind)
     const auto folder = tmp.Path() / "gone";
     std::filesystem::create_directories(folder);
     utSSFile file;
-    ASSERT_TRUE(file.Create((folder / "x.tsk").wstring()));
+    ASSERT_TRUE(file.Create(utWidePath(folder / "x.tsk")));
     std::filesystem::remove(folder);
     EXPECT_FALSE(file.Close());
     EXPECT_FALSE(file.IsOpen());
@@ -554,26 +555,26 @@ TEST(utSSFile, RejectsFilesThatAreNotCompoundFiles)
 {
     utTempFolder tmp;
     const auto path = tmp.Write("plain.tsk", std::string(600, 'x'));
-    EXPECT_FALSE(utSSFile::IsStorageFile(path.wstring()));
+    EXPECT_FALSE(utSSFile::IsStorageFile(utWidePath(path)));
     utSSFile file;
-    EXPECT_FALSE(file.Open(path.wstring()));
+    EXPECT_FALSE(file.Open(utWidePath(path)));
     EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(file.Open((tmp.Path() / "missing.tsk").wstring()));
+    EXPECT_FALSE(file.Open(utWidePath(tmp.Path() / "missing.tsk")));
 }
 
 TEST(utSSFile, AnAbandonedFileLeavesTheOldOneAsItWasAndNothingElse)
 {
     utTempFolder tmp;
-    const std::wstring old = (tmp.Path() / "old.tsk").wstring();
+    const std::wstring old = utWidePath(tmp.Path() / "old.tsk");
     {
         utSSFile f;
         ASSERT_TRUE(f.Create(old));
         ASSERT_TRUE(WriteStream(f, L"Kept", Bytes(700, 3)));
         ASSERT_TRUE(f.Close());
     }
-    std::ifstream in(std::filesystem::path(old), std::ios::binary);
+    std::ifstream in(utFsPath(old), std::ios::binary);
     const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::wstring fresh = (tmp.Path() / "new.tsk").wstring();
+    const std::wstring fresh = utWidePath(tmp.Path() / "new.tsk");
     for (const std::wstring& p : {old, fresh}) {
         utSSFile f;
         ASSERT_TRUE(f.Create(p));
@@ -582,7 +583,7 @@ TEST(utSSFile, AnAbandonedFileLeavesTheOldOneAsItWasAndNothingElse)
         EXPECT_FALSE(f.IsOpen());
         EXPECT_TRUE(f.Close());
     }
-    std::ifstream again(std::filesystem::path(old), std::ios::binary);
+    std::ifstream again(utFsPath(old), std::ios::binary);
     const std::string after((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>());
     EXPECT_EQ(after, before);
     int entries = 0;
@@ -607,7 +608,7 @@ TEST(utSSFile, AFileWrittenThroughAndClosedWithStepsReplacesTheOldOneWhenWanted)
     for (const bool wanted : {false, true}) {
         SCOPED_TRACE(wanted ? "wanted" : "cancelled");
         utSSFile file;
-        ASSERT_TRUE(file.CreateWriteThrough(path.wstring()));
+        ASSERT_TRUE(file.CreateWriteThrough(utWidePath(path)));
         ASSERT_TRUE(WriteStream(file, L"New", Bytes(300000, 6)));
         EXPECT_EQ(file.Close([&] { return wanted; }, [] {}), wanted);
         EXPECT_EQ(file.GetLastError(), wanted ? 0 : ECANCELED);

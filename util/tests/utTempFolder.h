@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include "util/utFilePaths.h"
 
 class utTempFolder {
 public:
@@ -22,7 +23,7 @@ public:
         std::filesystem::remove_all(m_path, ec);
     }
     const std::filesystem::path& Path() const { return m_path; }
-    std::wstring WPath() const { return m_path.wstring(); }
+    std::wstring WPath() const { return utWidePath(m_path); }
     // Creates a file (and its folders) relative to this folder.
     std::filesystem::path Write(const std::string& relative, const std::string& content = "") const
     {

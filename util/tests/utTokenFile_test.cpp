@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 namespace {
 std::vector<std::string> Tokens(const utTokenFile& f)
@@ -76,7 +77,7 @@ TEST(utTokenFile, AcceptsNinetyEightTokensAndRefusesTheNinetyNinth)
     }
     line99 = line98 + "extra";
     tmp.Write("many.txt", line98 + "\n" + line99 + "\n");
-    utTokenFile f((tmp.Path() / "many.txt").wstring().c_str(), nullptr);
+    utTokenFile f(utWidePath(tmp.Path() / "many.txt").c_str(), nullptr);
     EXPECT_EQ(f.ReadTokens(true, true), 0);
     EXPECT_EQ(f.GetTokenCount(), 98);
     EXPECT_EQ(f.ReadTokens(true, true), 6);
@@ -88,7 +89,7 @@ TEST(utTokenFile, ReadsAnOverlongLineAsSeveralLines)
 {
     utTempFolder tmp;
     tmp.Write("long.txt", std::string(4095, 'a') + "bc\n");
-    utTokenFile f((tmp.Path() / "long.txt").wstring().c_str(), nullptr);
+    utTokenFile f(utWidePath(tmp.Path() / "long.txt").c_str(), nullptr);
     EXPECT_EQ(f.ReadTokens(true, true), 0);
     EXPECT_EQ(std::string(f.GetToken(0)).size(), 4095u);
     EXPECT_EQ(f.ReadTokens(true, true), 0);

@@ -211,14 +211,14 @@ TEST(CSimulationFormMaterials, TheListFollowsTheTextureFolder)
     Touch(root / "01_Wood" / "oak.JPG");
     Touch(root / "01_Wood" / "Ash.jpg");
     utWriteProfileInt(L"Shading", L"DefaultMaterialIndex", 2);
-    ASSERT_TRUE(CSimulationForm::LoadTextures(root.wstring()));
+    ASSERT_TRUE(CSimulationForm::LoadTextures(utWidePath(root)));
     EXPECT_EQ(CSimulationForm::GetMaterialNames(),
               (std::vector<std::wstring>{L"Material colour", L"plain", L"Wood", L"   Ash", L"   oak"}));
     // Entry 2 is the header: its first picture is chosen.
     EXPECT_EQ(CSimulationForm::Settings().defaultMaterialIndex, 3);
     std::wstring path;
     EXPECT_TRUE(CSimulationForm::GetSelectedMaterialTexture(path));
-    EXPECT_EQ(fs::path(path).filename(), "Ash.jpg");
+    EXPECT_EQ(utFsPath(path).filename(), "Ash.jpg");
 
     struct Case {
         int index, resolved;
@@ -256,9 +256,9 @@ TEST(CSimulationFormMaterials, TheListFollowsTheTextureFolder)
     // Only a picture of a kind not listed: the message names the folder; the plain colour serves.
     fs::remove_all(root);
     Touch(root / "x.png");
-    EXPECT_FALSE(CSimulationForm::LoadTextures(root.wstring()));
+    EXPECT_FALSE(CSimulationForm::LoadTextures(utWidePath(root)));
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, L"Too few pictures in " + root.wstring());
+    EXPECT_EQ(boxes.Shown()[0].text, L"Too few pictures in " + utWidePath(root));
     EXPECT_EQ(CSimulationForm::GetMaterialNames().size(), 1u);
     EXPECT_EQ(CSimulationForm::Settings().defaultMaterialIndex, 0);
     CSimulationForm::SetMaterialPaths({});

@@ -21,6 +21,7 @@
 #include "toolpath/mcToolpathManager.h"
 #include "app/tests/ScopedOpenJob.h"
 #include "toolpath/tests/ToolpathTestJob.h"
+#include "util/utFilePaths.h"
 
 namespace vcSelectTool_test {
 
@@ -319,11 +320,11 @@ TEST_F(SelectTool, FlipKeysFlipTheSelectionOrACopyAboutItsOrTheMaterialsCentreLi
     keys.Hold({});
     const std::filesystem::path job =
         std::filesystem::temp_directory_path() / ("zentu_flipcopy_" + std::to_string(::getpid()) + ".tsk");
-    ASSERT_TRUE(doc->SaveProjectFile(job.wstring()));
+    ASSERT_TRUE(doc->SaveProjectFile(utWidePath(job)));
     doc = std::make_unique<BramlexCadDoc>();
     doc->SetView(&view);
     doc->OnNewDocument();
-    ASSERT_TRUE(doc->LoadProjectFile(job.wstring()));
+    ASSERT_TRUE(doc->LoadProjectFile(utWidePath(job)));
     std::filesystem::remove(job);
     std::vector<std::string> apexes;
     for (auto* layer : doc->GetLayers().GetLayers())

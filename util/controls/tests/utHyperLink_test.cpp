@@ -12,6 +12,7 @@
 
 #include "util/tests/utScopedEnv.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 
 TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFallback)
 {
@@ -33,19 +34,19 @@ TEST(HyperLink, AddressesGoToTheBrowserFilesToTheirApplicationWithTheBrowserAsFa
     EXPECT_TRUE(calls[0].browser);
 
     calls.clear();
-    EXPECT_GT(utHyperLink::OpenLink(existing.wstring()), 32);
+    EXPECT_GT(utHyperLink::OpenLink(utWidePath(existing)), 32);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_FALSE(calls[0].browser);
 
     calls.clear();
     appWorks = false;
-    EXPECT_GT(utHyperLink::OpenLink(existing.wstring()), 32);
+    EXPECT_GT(utHyperLink::OpenLink(utWidePath(existing)), 32);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].browser);
 
     browserWorks = false;
-    EXPECT_EQ(utHyperLink::OpenLink(existing.wstring()), utHyperLink::NoAssociation);
-    EXPECT_EQ(utHyperLink::OpenLink((tmp.Path() / "gone.pdf").wstring()), utHyperLink::FileNotFound);
+    EXPECT_EQ(utHyperLink::OpenLink(utWidePath(existing)), utHyperLink::NoAssociation);
+    EXPECT_EQ(utHyperLink::OpenLink(utWidePath(tmp.Path() / "gone.pdf")), utHyperLink::FileNotFound);
     EXPECT_EQ(utHyperLink::OpenLink(L"mailto:support@example.com"), utHyperLink::NoAssociation);
 
     calls.clear();
@@ -118,7 +119,7 @@ TEST(HyperLink, AFileOfAKindNothingElseOpensIsNotLaunchedAndLogsNoToolkitError)
         std::filesystem::remove(mark);
         HyperLinkLog log;
         wxLog* previous = wxLog::SetActiveTarget(&log);
-        const int result = utHyperLink::OpenLink(file.wstring());
+        const int result = utHyperLink::OpenLink(utWidePath(file));
         wxLog::FlushActive();
         wxLog::SetActiveTarget(previous);
         EXPECT_EQ(log.errors, 0);
@@ -156,14 +157,14 @@ TEST(HyperLink, AFileTheDesktopGivesToThisProgramGoesToAnotherViewerOfItsKind)
     utScopedEnv browser("BROWSER", "");
 
     // Nothing else shows PDF files: the reason is that this program is the desktop's only one.
-    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::OnlyThisProgram);
+    EXPECT_EQ(utHyperLink::OpenLink(utWidePath(file)), utHyperLink::OnlyThisProgram);
 
     // A viewer the desktop lists for the kind, started with its own words and the file.
     script("reader", "printf '%s|' \"$@\" > '" + given.string() + ".part'; /bin/mv '" + given.string() + ".part' '" +
                          given.string() + "'\n");
     tmp.Write("data/applications/reader.desktop",
               "[Desktop Entry]\nName=Reader\nExec=reader --page=1 %U %i\nMimeType=text/plain;application/pdf;\n");
-    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::Opened);
+    EXPECT_EQ(utHyperLink::OpenLink(utWidePath(file)), utHyperLink::Opened);
     ASSERT_TRUE(RunUntilExists(given));
     std::ifstream read(given);
     std::string words;
@@ -174,6 +175,6 @@ TEST(HyperLink, AFileTheDesktopGivesToThisProgramGoesToAnotherViewerOfItsKind)
     std::filesystem::remove(tmp.Path() / "data/applications/reader.desktop");
     std::filesystem::remove(given);
     script("okular", "printf '%s|' \"$@\" > '" + given.string() + "'\n");
-    EXPECT_EQ(utHyperLink::OpenLink(file.wstring()), utHyperLink::Opened);
+    EXPECT_EQ(utHyperLink::OpenLink(utWidePath(file)), utHyperLink::Opened);
     ASSERT_TRUE(RunUntilExists(given));
 }

@@ -12,6 +12,7 @@
 #include "view3d/b3dScreenLayout.h"
 #include "geometry/b3dTextureImage.h"
 #include "view3d/windows/b3dDesktopServices.h"
+#include "util/utFilePaths.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST_F(DesktopServicesTest, TexturesLoadFromTheCommonPictureFormats)
     for (const Format f : {Format{"png", wxBITMAP_TYPE_PNG}, Format{"bmp", wxBITMAP_TYPE_BMP},
                            Format{"tif", wxBITMAP_TYPE_TIF}}) {
         // The name says nothing: the contents tell the format.
-        const std::wstring path = (folder / (std::string("picture-") + f.extension + ".dat")).wstring();
+        const std::wstring path = utWidePath(folder / (std::string("picture-") + f.extension + ".dat"));
         ASSERT_TRUE(picture.SaveFile(wxString(path), f.type)) << f.extension;
         b3dTextureImage texture(path, L"Test");
         ASSERT_TRUE(texture.HasImage()) << f.extension;
@@ -55,7 +56,7 @@ TEST_F(DesktopServicesTest, TexturesLoadFromTheCommonPictureFormats)
         EXPECT_EQ(texture.GetImagePixel(2, 1), 0xFF0000u) << f.extension;
         EXPECT_EQ(texture.GetImagePixel(2, 0), 0x808080u) << f.extension;
     }
-    const std::wstring jpeg = (folder / "picture.jpg").wstring();
+    const std::wstring jpeg = utWidePath(folder / "picture.jpg");
     wxImage big = picture.Scale(30, 20);
     ASSERT_TRUE(big.SaveFile(wxString(jpeg), wxBITMAP_TYPE_JPEG));
     b3dTextureImage texture(jpeg, L"Test");
@@ -63,7 +64,7 @@ TEST_F(DesktopServicesTest, TexturesLoadFromTheCommonPictureFormats)
 
     const std::filesystem::path text = folder / "notes.png";
     std::ofstream(text) << "not a picture";
-    EXPECT_FALSE(b3dTextureImage(text.wstring(), L"Test").HasImage());
+    EXPECT_FALSE(b3dTextureImage(utWidePath(text), L"Test").HasImage());
     // A GIF whose frame gives an LZW code size of 49 (GIF allows 2 to 8) is refused, not decoded.
     std::string gif = "GIF87a";
     gif += std::string{120, 0, 90, 0, char(0x80), 0, 0, 0, 0, 0, char(255), char(255), char(255)};
@@ -71,7 +72,7 @@ TEST_F(DesktopServicesTest, TexturesLoadFromTheCommonPictureFormats)
     gif += std::string{0, 0x3B};
     const std::filesystem::path damaged = folder / "damaged.gif";
     std::ofstream(damaged, std::ios::binary) << gif;
-    EXPECT_FALSE(b3dTextureImage(damaged.wstring(), L"Test").HasImage());
+    EXPECT_FALSE(b3dTextureImage(utWidePath(damaged), L"Test").HasImage());
 }
 
 TEST_F(DesktopServicesTest, TheMonitorsAreTheToolkitsDisplays)

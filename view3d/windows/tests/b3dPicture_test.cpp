@@ -147,9 +147,9 @@ TEST(b3dPictureWriter, AFailedWriteLeavesNothingAndSaysWhy)
     // A folder that is a file: nothing can be written below it.
     const std::filesystem::path file = folder.Path() / "file";
     std::ofstream(file) << "x";
-    EXPECT_FALSE(b3dWritePicture(picture, (file / "x.png").wstring(), b3dImagePNG, {}, reason));
+    EXPECT_FALSE(b3dWritePicture(picture, utWidePath(file / "x.png"), b3dImagePNG, {}, reason));
     EXPECT_FALSE(reason.empty());
-    EXPECT_FALSE(b3dWritePicture(picture, (folder.Path() / "missing" / "x.bmp").wstring(), b3dImageBMP, {}, reason));
+    EXPECT_FALSE(b3dWritePicture(picture, utWidePath(folder.Path() / "missing" / "x.bmp"), b3dImageBMP, {}, reason));
     // Written whole under a name with characters outside ASCII, and nothing else beside it.
     const std::wstring good = folder.WPath() + L"/R\u00e9sum\u00e9 \u00fcber.bmp";
     ASSERT_TRUE(b3dWritePicture(picture, good, b3dImageBMP, {}, reason));
