@@ -8,7 +8,8 @@
 # click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
 # shown, must show their bar within a second (or be over by then) and never leave the screen still
 # longer while they run (judged_bar, the second stretched on a machine busier than its processors,
-# where a miss is tried once more); the other times are printed, not judged. Last, a new job of
+# where a miss is tried once more); the other times are printed, not judged. Alt+F pressed the
+# moment Open's bar goes (the old job of 100,000 circles still to close) opens the File menu. Last, a new job of
 # 20,000 objects of rings (ZENTU_SPEED_RINGS=N for another count) is pocketed: from Calculate until
 # the 3D view shows the pocket, three wheel steps over that view, Save and Open of the job with
 # its pocket and three wheel steps over the opened job's 2D view are judged the same way, each
@@ -505,6 +506,39 @@ def cancel_open(job, kept):
         shot("opened", wait_still(SCREEN, "the opened job"))
 
 
+def key_as_open_ends(job, kept):
+    """With the job saved as kept open, File > Open of job (as large) with the program slowed: the
+    moment the opening's bar has gone the program is held, Alt+F is pressed and the program let go.
+    The old job's closing and the new one's coming (their own bars, the views) must not swallow
+    the key: the File menu opens, and the job opened."""
+    road.to_main_window()
+    wait_still(STATUS, "the status bar before Open", done=lambda rows: not working(rows))
+    opened = os.path.splitext(os.path.basename(job))[0] + " - "
+    before = road.popups()
+    with Slowed() as slowed:
+        open_job(job, slowed.start)
+        try:
+            wait_for(bar_shown, "the bar of Open", 300)
+            wait_for(lambda: not working(grab()[2]), "the bar of Open to go", 300)
+        except TimeoutError:
+            shot("open_key_no_bar")
+            fail("Open of %s over %s showed no bar that went (see real_speed_open_key_no_bar.png)" % (job, kept))
+            return
+        slowed.hold()
+        xdo("key", "--clearmodifiers", "alt+f")
+    try:
+        menu = wait_for(lambda: road.popups() - before, "the File menu pressed as Open's bar went", 120)
+    except TimeoutError:
+        shot("open_key_lost")
+        fail("Alt+F pressed as the bar of Open went was lost: no File menu (see real_speed_open_key_lost.png)")
+        return
+    shot("open_key_menu")
+    key("Escape")
+    wait_for(lambda: not menu & road.popups(), "the File menu to close", 60)
+    wait_for(lambda: opened in title(), "the job opened", 300)
+    step("Alt+F pressed as the bar of Open went opened the File menu")
+
+
 def save_as(work, name):
     job = os.path.join(work, name + ".tsk")
     road.to_main_window()
@@ -626,6 +660,7 @@ def main():
             cancel_save(job)
             if os.path.isfile(save_as(work, "kept")):
                 cancel_open(job, "kept")
+                key_as_open_ends(os.path.join(work, "kept.tsk"), "circles")
         pocket_on_rings(work, int(os.environ.get("ZENTU_SPEED_RINGS", "20000")))
 
     road.drive("zentu-real-speed-", steps, prepare)
