@@ -284,7 +284,7 @@ def machine_slack():
 SETTLED = {}
 
 
-def judged_bar(what, start, over, again=None, needs_bar=False):
+def judged_bar(what, start, over, again=None, needs_bar=False, probe=None):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
     start unless the step is over by then, and while the step runs the screen must never stand
@@ -296,7 +296,7 @@ def judged_bar(what, start, over, again=None, needs_bar=False):
     again() (which puts the job back where the step began) and judged by that try: the suite's
     other walks beside this one load the machine in bursts that its load average does not see."""
     for attempt in (1, 2):
-        misses = timed_bar(what, start, over, needs_bar)
+        misses = timed_bar(what, start, over, needs_bar, probe)
         if misses is None:
             return False
         if not misses:
@@ -336,11 +336,15 @@ def answering(what):
     return max(shown - pressed, closed - shown), [shown, closed]
 
 
-def timed_bar(what, start, over, needs_bar=False):
+def timed_bar(what, start, over, needs_bar=False, probe=None):
     """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
-    end (failed here). needs_bar: the step is over only after its bar was seen and went."""
-    road.to_main_window()
-    wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    end (failed here). needs_bar: the step is over only after its bar was seen and went. probe: how
+    a form that holds the keyboard (its own window in front) shows that it answers, in place of the
+    main window's File menu (see answering); the step then starts in that form."""
+    if probe is None:
+        road.to_main_window()
+        wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    answer = probe or answering
     limit = STILL_LIMIT * machine_slack()
     start()
     started = time.time()
@@ -360,10 +364,10 @@ def timed_bar(what, start, over, needs_bar=False):
         if ended is None and over() and not working(rows) and (seen is not None or not needs_bar):
             ended = taken
             # Over is not yet answering: the views may still hold the window's thread.
-            probe = answering(what)
-            if probe is None:
+            answered = answer(what)
+            if answered is None:
                 return None
-            changes.extend(probe[1])
+            changes.extend(answered[1])
             # What the window drew meanwhile is a change the step made, at the latest by now.
             rows = grab()[2]
             if road.rows_differ(last_rows, rows, SCREEN):
@@ -378,10 +382,10 @@ def timed_bar(what, start, over, needs_bar=False):
         fail("%s did not end within 600 s" % what)
         return None
     # Settled is not yet answering either: a drawing put off until the window is idle may hold it now.
-    probe = answering(what)
-    if probe is None:
+    answered = answer(what)
+    if answered is None:
         return None
-    still = max([b - a for a, b in zip(changes, changes[1:])] + [probe[0]])
+    still = max([b - a for a, b in zip(changes, changes[1:])] + [answered[0]])
     SETTLED[what] = max(shown, ended) - started
     step("%s: bar seen %s after it began, over after %.1f s, settled after %.1f s, longest still screen %.2f s "
          "(limit %.1f s, load %.1f)"
@@ -605,7 +609,17 @@ def pocket_on_rings(work, count):
     shot("pocket_rings_zoomed", zoomed)
     if road.rows_differ(zoomed_before, zoomed, road.VIEW_3D) < 100:
         fail("three wheel steps over the 3D view did not zoom it")
-    job = save_as(work, "rings")
+    job = os.path.join(work, "rings.tsk")
+
+    def saved_as():
+        return os.path.isfile(job) and road.windows("^rings - " + road.TITLE + "$")
+
+    def start_save_as():
+        road.to_main_window()
+        menu_item("f", "File", "a")
+        road.choose_file("Save the job as", job)
+
+    judged_bar("Save As of the pocketed rings", start_save_as, saved_as)
     if not os.path.isfile(job):
         return
     begun = [os.stat(job).st_ino]
@@ -641,6 +655,81 @@ def pocket_on_rings(work, count):
     shot("pocket_rings_zoomed_2d", zoomed_2d)
     if road.rows_differ(opened_rows, zoomed_2d, VIEW_REGION) < 100:
         fail("three wheel steps over the 2D view did not zoom it")
+    # The opened job's 3D view, not drawn yet: its first drawing of the pocket.
+    judged_bar("F3 to the 3D view of the opened pocket", lambda: key("F3"), lambda: True)
+    shown_3d = wait_still(SCREEN, "the opened pocket's 3D view")
+    shot("pocket_rings_3d_opened", shown_3d)
+    if road.rows_differ(zoomed_2d, shown_3d, road.VIEW_3D) < 100:
+        fail("F3 did not bring the 3D view of the opened pocket to the front")
+    key("F2")
+
+
+def trace_preview(work):
+    """A picture of 180,625 specks placed in the job and the trace form opened on it: once its first
+    preview is done, a click on "+" of the smallest area kept traces it again, judged as a step
+    (the form's bar under its summary moves, a right click on the field opens its menu at once);
+    then the form is closed with Escape, the job as it was."""
+    import real_input_trace as trace
+    import real_input_trace_busy as busy
+    picture = os.path.join(work, "specks.png")
+    busy.write_specks(picture)
+    road.to_main_window()
+    click(*EMPTY)
+    wait_for(lambda: selected() < 50, "the drawing deselected before the picture", 120)
+    busy.place(picture)
+    draw = trace.open_popup(lambda: click(*trace.menu_bar_title(2)), "the Draw menu")
+    if not draw:
+        return
+    window = trace.trace_form(lambda: trace.click_menu_line(draw, -1, "the Draw menu", 7), "Draw > Trace picture")
+    if not window:
+        return
+    road.wait_active(window, "the trace form")
+    form = busy.Form(window)
+    wait_for(lambda: busy.preview_done(grab()[2], form), "the trace form's first preview", 300)
+
+    def field_menu(what):
+        """The form answers: a right click on the smallest area's field opens its menu, Escape
+        closes it (as answering, for a form that holds the keyboard)."""
+        before = road.popups()
+        xdo("mousemove", "--sync", *form.area_text)
+        pressed = time.time()
+        xdo("click", 3)
+        try:
+            menu = wait_for(lambda: [w for w in road.popups() - before if road.window_box(w)[3] > 40],
+                            "the field's menu after " + what, 60)
+        except TimeoutError:
+            shot("trace_preview_no_answer")
+            fail("after %s the trace form did not open its field's menu within 60 s" % what)
+            return None
+        shown = time.time()
+        key("Escape")
+        try:
+            wait_for(lambda: not set(menu) & road.popups(), "the field's menu to close after " + what, 60)
+        except TimeoutError:
+            fail("after %s the trace form did not close its field's menu within 60 s" % what)
+            return None
+        closed = time.time()
+        return max(shown - pressed, closed - shown), [shown, closed]
+
+    gone = [False]
+
+    def traced():
+        # Over once the outlines, taken away when the trace began, are back.
+        done = busy.preview_done(grab()[2], form)
+        gone[0] = gone[0] or not done
+        return done and gone[0]
+
+    def more_area():
+        xdo("mousemove", "--sync", *form.area_plus)
+        xdo("click", 1)
+
+    judged_bar("the trace form's preview of 180,625 specks", more_area, traced, probe=field_menu)
+    shot("trace_preview", grab()[2])
+    key("Escape")
+    try:
+        road.wait_gone(window, 60)
+    except TimeoutError:
+        fail("Escape did not close the trace form")
 
 
 def main():
@@ -662,6 +751,7 @@ def main():
                 cancel_open(job, "kept")
                 key_as_open_ends(os.path.join(work, "kept.tsk"), "circles")
         pocket_on_rings(work, int(os.environ.get("ZENTU_SPEED_RINGS", "20000")))
+        trace_preview(work)
 
     road.drive("zentu-real-speed-", steps, prepare)
     print("the real-input speed road passed")

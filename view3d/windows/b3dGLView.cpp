@@ -383,6 +383,23 @@ void b3dGLView::OnPictureDrawn()
     m_swapsAtFrame = m_gl ? m_gl->GetPartialSwaps() : 0;
 }
 
+bool b3dGLView::PaintsInSteps() const
+{
+    return m_inPaintEvent && IsShownOnScreen() && GetPrintRequest() == NoPrint && !IsImageSaveRequested();
+}
+
+void b3dGLView::OnPaintStepLeft()
+{
+    // The kept picture is of the scene before: the next paint draws the scene.
+    m_frameValid = false;
+    m_frame.clear();
+    m_frame.shrink_to_fit();
+    CallAfter([view = wxWeakRef<b3dGLView>(this)] {
+        if (view)
+            view->Refresh(false);
+    });
+}
+
 void b3dGLView::OnAfterWorkTimer(wxTimerEvent&)
 {
     if (IsApplicationWorking())
