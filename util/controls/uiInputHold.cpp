@@ -68,6 +68,26 @@ bool ForMainWindow(const GdkEvent* event)
     return top && event->any.window && gdk_window_get_toplevel(event->any.window) == top;
 }
 
+bool Holds(const GdkEvent* event)
+{
+    return IsInput(event) && ForMainWindow(event) && !PassesThrough(event);
+}
+
+// The toolkit's dispatch of each event, but the main window's input is held.
+void HoldOrRun(GdkEvent* event, gpointer)
+{
+    if (Holds(event))
+        g_held.push_back(gdk_event_copy(event));
+    else
+        gtk_main_do_event(event);
+}
+
+// The toolkit's own dispatch, as its main loop has it.
+void RunEvent(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+}
+
 GdkDisplay* Display()
 {
     return gdk_display_get_default();
@@ -114,13 +134,21 @@ void uiPumpHoldingInput(bool everything)
         return;
     ++g_depth;
     Sort();
-    // The toolkit's own yield, with the input it may still meet (come meanwhile) kept for later:
-    // it puts that back in the queue, where the next sort finds it.
-    loop->YieldFor(everything ? wxEVT_CATEGORY_ALL & ~wxEVT_CATEGORY_USER_INPUT : wxEVT_CATEGORY_UI);
     if (everything) {
-        // A yield short of everything leaves the events posted to the window and its idle work.
+        // Everything runs as in the toolkit's own yield, but the main window's input waits. A
+        // message asked meanwhile (its own loop runs through this dispatch) gets its keys; a
+        // nested yield puts the toolkit's dispatch back, so it is set again at every turn.
+        while (gtk_events_pending()) {
+            gdk_event_handler_set(HoldOrRun, nullptr, nullptr);
+            gtk_main_iteration_do(FALSE);
+        }
+        gdk_event_handler_set(RunEvent, nullptr, nullptr);
         wxTheApp->ProcessPendingEvents();
         loop->ProcessIdle();
+    } else {
+        // The screen's events alone, through the toolkit's yield, which keeps the rest (the input
+        // come meanwhile too) for later: it puts that back in the queue, where the sort finds it.
+        loop->YieldFor(wxEVT_CATEGORY_UI);
     }
     Sort();
     --g_depth;
