@@ -115,6 +115,8 @@ public:
     bool MayLeavePaintStep() const { return !m_lastPaintCut && PaintsInSteps(); }
     void LeavePaintStep() { m_stepLeft = true; }
     bool IsPaintStepLeft() const { return m_stepLeft; }
+    // The last paint was cut: it showed nothing.
+    bool WasLastPaintCut() const { return m_lastPaintCut; }
 
     // A plus sign of halfSize pixels each way at the window position of each of the first count
     // points (every point of the vector when count is not above 0), in the pen colour.

@@ -665,7 +665,7 @@ def pocket_on_rings(work, count):
 
 
 def trace_preview(work):
-    """A picture of 180,625 specks placed in the job and the trace form opened on it: once its first
+    """A picture of 180,625 specks placed in a new job and the trace form opened on it: once its first
     preview is done, a click on "+" of the smallest area kept traces it again, judged as a step
     (the form's bar under its summary moves, a right click on the field opens its menu at once);
     then the form is closed with Escape, the job as it was."""
@@ -674,8 +674,7 @@ def trace_preview(work):
     picture = os.path.join(work, "specks.png")
     busy.write_specks(picture)
     road.to_main_window()
-    click(*EMPTY)
-    wait_for(lambda: selected() < 50, "the drawing deselected before the picture", 120)
+    road.new_job(trace.JOB)
     busy.place(picture)
     draw = trace.open_popup(lambda: click(*trace.menu_bar_title(2)), "the Draw menu")
     if not draw:

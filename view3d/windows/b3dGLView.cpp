@@ -338,7 +338,10 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     m_inPaintEvent = true;
     Paint();
     m_inPaintEvent = false;
-    ++m_paintsShown;
+    // A paint cut in steps showed nothing: the next one is the first shown (the one whose
+    // picture, read back, may be black when the window has just come onto the screen).
+    if (!WasLastPaintCut())
+        ++m_paintsShown;
 }
 
 bool b3dGLView::ShowKeptPicture()

@@ -421,11 +421,13 @@ TEST_F(GLViewTest, APaintThatMadeALargeBatchLeavesDrawingItToTheNextPaint)
         const size_t kept = gl->GetBatchBufferCount();
         const int shown = view->GetPaintsShown();
         view->Redraw(true);
-        ASSERT_TRUE(RunEventsUntil([&] { return view->GetPaintsShown() > shown; }));
-        EXPECT_EQ(line.walks, 1) << least;
+        ASSERT_TRUE(RunEventsUntil([&] { return line.walks > 0; }));
         EXPECT_EQ(gl->GetBatchBufferCount(), least == 100 ? kept : kept + 1) << least;
+        // A paint that showed nothing does not count as shown (its picture is not kept).
+        EXPECT_EQ(view->GetPaintsShown(), least == 100 ? shown : shown + 1) << least;
         // The view paints again by itself and draws the batch it kept.
         EXPECT_TRUE(RunEventsUntil([&] { return gl->GetBatchBufferCount() == kept + 1; })) << least;
+        EXPECT_TRUE(RunEventsUntil([&] { return view->GetPaintsShown() == shown + 1; })) << least;
         ASSERT_TRUE(RunPendingEvents());
         EXPECT_EQ(line.walks, 1) << least;
         view->MakeCurrent();
