@@ -11,10 +11,11 @@
 # where a miss is tried once more); the other times are printed, not judged. Alt+F pressed the
 # moment Open's bar goes (the old job of 100,000 circles still to close) opens the File menu. Last, a new job of
 # 20,000 objects of rings (ZENTU_SPEED_RINGS=N for another count) is pocketed: from Calculate until
-# the 3D view shows the pocket, three wheel steps over that view, Save and Open of the job with
-# its pocket and three wheel steps over the opened job's 2D view are judged the same way, each
-# until the screen settled (the views' drawing after the bar included), and Open's time is printed
-# beside Save's.
+# the 3D view shows the pocket, three wheel steps over that view, Save As, Save and Open of the job
+# with its pocket, three wheel steps over the opened job's 2D view and F3 to its 3D view are judged
+# the same way, each until the screen settled (the views' drawing after the bar included), and
+# Open's time is printed beside Save's. Last, the trace form's preview of 180,625 specks in a new
+# job is judged as a step too, the form answering by its field's menu.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import math
