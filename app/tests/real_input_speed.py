@@ -285,7 +285,7 @@ def machine_slack():
 SETTLED = {}
 
 
-def judged_bar(what, start, over, again=None, needs_bar=False, probe=None):
+def judged_bar(what, start, over, again=None, needs_bar=False, probe=None, bar=None):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
     start unless the step is over by then, and while the step runs the screen must never stand
@@ -297,7 +297,7 @@ def judged_bar(what, start, over, again=None, needs_bar=False, probe=None):
     again() (which puts the job back where the step began) and judged by that try: the suite's
     other walks beside this one load the machine in bursts that its load average does not see."""
     for attempt in (1, 2):
-        misses = timed_bar(what, start, over, needs_bar, probe)
+        misses = timed_bar(what, start, over, needs_bar, probe, bar)
         if misses is None:
             return False
         if not misses:
@@ -337,15 +337,17 @@ def answering(what):
     return max(shown - pressed, closed - shown), [shown, closed]
 
 
-def timed_bar(what, start, over, needs_bar=False, probe=None):
+def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
     """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
     end (failed here). needs_bar: the step is over only after its bar was seen and went. probe: how
     a form that holds the keyboard (its own window in front) shows that it answers, in place of the
-    main window's File menu (see answering); the step then starts in that form."""
+    main window's File menu (see answering); the step then starts in that form. bar: whether a
+    picture of the screen shows the step's bar, when it is not the status bar's (a form's own)."""
     if probe is None:
         road.to_main_window()
         wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     answer = probe or answering
+    shows_bar = bar or working
     limit = STILL_LIMIT * machine_slack()
     start()
     started = time.time()
@@ -356,7 +358,7 @@ def timed_bar(what, start, over, needs_bar=False, probe=None):
     while time.time() - started < 600:
         rows = grab()[2]
         taken = time.time()
-        if seen is None and working(rows):
+        if seen is None and shows_bar(rows):
             seen = taken - started
         if road.rows_differ(last_rows, rows, SCREEN):
             changes.append(taken)
@@ -685,7 +687,17 @@ def trace_preview(work):
         return
     road.wait_active(window, "the trace form")
     form = busy.Form(window)
-    wait_for(lambda: busy.preview_done(grab()[2], form), "the trace form's first preview", 300)
+    # The smallest area kept: 2 pixels, typed, keeps the specks (of 4).
+    click(*form.area_text)
+    key("ctrl+a")
+    road.type_slowly("2")
+    key("Tab")
+    try:
+        wait_for(lambda: busy.preview_done(grab()[2], form), "the trace form's first preview", 300)
+    except TimeoutError:
+        shot("trace_preview_first")
+        fail("the trace form showed no preview of the specks (see real_speed_trace_preview_first.png)")
+        return
 
     def field_menu(what):
         """The form answers: a right click on the smallest area's field opens its menu, Escape
@@ -723,7 +735,8 @@ def trace_preview(work):
         xdo("mousemove", "--sync", *form.area_plus)
         xdo("click", 1)
 
-    judged_bar("the trace form's preview of 180,625 specks", more_area, traced, probe=field_menu)
+    judged_bar("the trace form's preview of 180,625 specks", more_area, traced, probe=field_menu,
+               bar=lambda rows: form.bar_filled(rows) > 0)
     shot("trace_preview", grab()[2])
     key("Escape")
     try:
