@@ -35,6 +35,7 @@
 #include "forms/uiPropertyDialogs.h"
 #include "drawing/vcCadLayer.h"
 #include "toolpath/mcToolpathManager.h"
+#include "util/controls/uiInputHold.h"
 #include "util/controls/utTaskPanelDlg.h"
 #include "util/controls/utLanguageBundle.h"
 #include "util/utMessageBox.h"
@@ -103,9 +104,8 @@ MainFrame* GetMainFrame()
 
 void BramlexRepaintNow()
 {
-    // Only the events that repaint are let through; clicks and keys stay queued for later.
-    if (wxTheApp)
-        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    // Only the events that repaint are let through; clicks and keys wait until the work is over.
+    uiPumpHoldingInput(false);
 }
 
 MainFrame::MainFrame()
@@ -643,6 +643,13 @@ void MainFrame::RedrawToolpathToolbox()
 {
     if (m_toolpathToolbox && m_toolpathToolbox->GetTaskPanel() && !IsBeingDeleted())
         m_toolpathToolbox->GetTaskPanel()->Refresh(true);
+}
+
+void MainFrame::OnWorkingEnded()
+{
+    EnablePanes(true);
+    // What the person typed or clicked while the work ran now reaches the menus and panes, in order.
+    uiReleaseHeldInput();
 }
 
 void MainFrame::EnablePanes(bool enable)

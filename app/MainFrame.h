@@ -176,7 +176,7 @@ public:
     void CloseMainToolboxForm() override { CloseFormAndFocusView(false); }
     // BramlexWorkingObserver
     void OnWorkingStarted() override { EnablePanes(false); }
-    void OnWorkingEnded() override { EnablePanes(true); }
+    void OnWorkingEnded() override;
 
     static constexpr int CmdNew = cmd::NewJob;
     static constexpr int CmdOpen = cmd::Open;

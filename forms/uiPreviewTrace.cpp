@@ -13,9 +13,11 @@ struct uiPreviewTrace::Run : public utProgressBar {
     std::atomic<int> percent{0};
     std::thread thread;
 
+    // The trace takes the bar up to TraceShare; flattening its outlines for drawing, the rest.
+    static constexpr int TraceShare = 90;
     bool SetPercent(int value) override
     {
-        percent.store(std::clamp(value, 0, 100), std::memory_order_relaxed);
+        percent.store(std::clamp(value, 0, 100) * TraceShare / 100, std::memory_order_relaxed);
         return !cancel.load(std::memory_order_relaxed);
     }
     bool Update() override { return !cancel.load(std::memory_order_relaxed); }
@@ -50,9 +52,15 @@ unsigned uiPreviewTrace::Start(std::shared_ptr<const imgGreyPicture> picture, co
         result->trace = imgTracePicture(*picture, settings, r);
         if (result->trace.contours) {
             std::vector<gePoint2> points;
-            for (const vdContour* contour : result->trace.contours->GetContours()) {
+            const auto& contours = result->trace.contours->GetContours();
+            const size_t count = contours.size();
+            size_t done = 0;
+            for (const vdContour* contour : contours) {
                 if (r->cancel)
                     break;
+                if (++done % 1024 == 0)
+                    r->percent.store(Run::TraceShare + static_cast<int>(done * (100 - Run::TraceShare) / count),
+                                     std::memory_order_relaxed);
                 points.clear();
                 contour->GetPoints(points, tolerance);
                 for (const gePoint2& p : points) {

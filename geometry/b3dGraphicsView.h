@@ -108,6 +108,15 @@ public:
     virtual double GetLineBatchTolerance() const;
     // Views that draw through a buffer they keep switch batches on; a new view keeps none.
     void SetKeepsLineBatches(bool on) { m_keepsBatches = on; }
+    // A paint on the screen may be cut in steps: a drawable that has just made a large batch (a
+    // walk of millions of moves) leaves drawing it to the next paint, and a drawable that would
+    // make one after that leaves making it too; the view shows nothing of a paint so cut and paints
+    // again once its window has answered what waits. The picture at the end is the same.
+    bool MayLeavePaintStep() const { return !m_lastPaintCut && PaintsInSteps(); }
+    void LeavePaintStep() { m_stepLeft = true; }
+    bool IsPaintStepLeft() const { return m_stepLeft; }
+    // The last paint was cut: it showed nothing.
+    bool WasLastPaintCut() const { return m_lastPaintCut; }
 
     // A plus sign of halfSize pixels each way at the window position of each of the first count
     // points (every point of the vector when count is not above 0), in the pen colour.
@@ -329,6 +338,11 @@ protected:
     virtual int ApplyRotaryWrap(int mode) { return mode; }
     // The whole picture of a paint is in the back buffer, about to be shown.
     virtual void OnPictureDrawn() {}
+    // Whether this paint may be cut in steps (see MayLeavePaintStep): a window's own paint on the
+    // screen, not a picture taken for printing or saving.
+    virtual bool PaintsInSteps() const { return false; }
+    // A paint was cut: the view paints again once its window has answered.
+    virtual void OnPaintStepLeft() {}
     virtual void SetMouseCapture(bool on) = 0;
     virtual bool HasMouseCapture() const = 0;
     // The main window's size; false when there is none.
@@ -382,6 +396,8 @@ private:
     b3dDrawableList* m_scene;
     b3dRenderer* m_renderer = nullptr;
     b3dLineBatch* m_batch = nullptr;
+    bool m_stepLeft = false;
+    bool m_lastPaintCut = false;  // never two paints cut in a row: the one after a cut draws whole
     uint32_t m_penBeforeBatch = 0;
     bool m_keepsBatches = false;
     int m_width = -1, m_height = -1;

@@ -67,8 +67,17 @@ void b3dGraphicsView::Paint()
     if (fromSaved)
         DrawSavedImage();
     m_painting = true;
+    m_stepLeft = false;
     SetPenColour(kScenePen);
     m_scene->Draw(this, m_surfacesShown && !fromSaved);
+    m_lastPaintCut = m_stepLeft;
+    if (m_stepLeft) {
+        // What was drawn is not shown: the next paint draws it whole.
+        m_stepLeft = false;
+        m_painting = false;
+        OnPaintStepLeft();
+        return;
+    }
     if (b3dGetDisplaySettings().drawOrigin) {
         const double s = 0.04 * std::max(m_projection.GetViewWidth(), m_projection.GetViewHeight());
         DrawOriginAxes(0.05 * s, 1.5 * s, 0.3 * s, 0.6 * s);

@@ -400,11 +400,15 @@ bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
 }
 
 size_t mcToolpathDrawCache::maxInnerPoints = size_t{4} << 20;
+size_t mcToolpathDrawCache::paintStepPoints = 200000;
 
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
                      const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk)
 {
     if (!cache || !cache->Serves(key, view->IsFastDrawing())) {
+        // A paint that has made one large batch leaves making another to the next paint.
+        if (view->MayLeavePaintStep() && view->IsPaintStepLeft())
+            return true;
         cache.reset();
         auto made = std::make_unique<mcToolpathDrawCache>();
         made->key = key;
@@ -457,6 +461,12 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
             t *= factor;
         }
         cache = std::move(made);
+        // Drawing a batch that large (its buffers made, millions of segments drawn) waits for the
+        // next paint, so that the window answers between the walk and the drawing.
+        if (view->MayLeavePaintStep() && cache->batch.GetPointCount() >= mcToolpathDrawCache::paintStepPoints) {
+            view->LeavePaintStep();
+            return cache->ok;
+        }
     }
     return view->DrawLineBatch(cache->batch) && cache->ok;
 }

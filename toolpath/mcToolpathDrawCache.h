@@ -33,6 +33,9 @@ struct mcToolpathDrawCache {
     // The points a batch may hold between its strips' ends; a walk that makes more is done again
     // coarser (tests lower it).
     static size_t maxInnerPoints;
+    // The points of a batch made in a paint from which drawing it is left to the next paint of a
+    // view that paints in steps (tests lower it).
+    static size_t paintStepPoints;
 
     // Whether the batch kept serves a paint that asks for key: the same moves, options and start,
     // and a tolerance no coarser than coarserServed times the one the batch was asked for, nor

@@ -8,12 +8,14 @@
 # click is made (Slowed). Save and Open at the program's own pace, with the profile of 20,000 circles
 # shown, must show their bar within a second (or be over by then) and never leave the screen still
 # longer while they run (judged_bar, the second stretched on a machine busier than its processors,
-# where a miss is tried once more); the other times are printed, not judged. Last, a new job of
+# where a miss is tried once more); the other times are printed, not judged. Alt+F pressed the
+# moment Open's bar goes (the old job of 100,000 circles still to close) opens the File menu. Last, a new job of
 # 20,000 objects of rings (ZENTU_SPEED_RINGS=N for another count) is pocketed: from Calculate until
-# the 3D view shows the pocket, three wheel steps over that view, Save and Open of the job with
-# its pocket and three wheel steps over the opened job's 2D view are judged the same way, each
-# until the screen settled (the views' drawing after the bar included), and Open's time is printed
-# beside Save's.
+# the 3D view shows the pocket, three wheel steps over that view, Save As, Save and Open of the job
+# with its pocket, three wheel steps over the opened job's 2D view and F3 to its 3D view are judged
+# the same way, each until the screen settled (the views' drawing after the bar included), and
+# Open's time is printed beside Save's. Last, the trace form's preview of 180,625 specks in a new
+# job is judged as a step too, the form answering by its field's menu.
 #   real_input_speed.py PROGRAM SCREENSHOT_DIR
 import hashlib
 import math
@@ -283,7 +285,7 @@ def machine_slack():
 SETTLED = {}
 
 
-def judged_bar(what, start, over, again=None, needs_bar=False):
+def judged_bar(what, start, over, again=None, needs_bar=False, probe=None, bar=None):
     """Runs start() (long work begun by a key or a menu item) and watches the screen until over()
     holds, no bar is left and the screen has settled: the bar must show within STILL_LIMIT of the
     start unless the step is over by then, and while the step runs the screen must never stand
@@ -295,7 +297,7 @@ def judged_bar(what, start, over, again=None, needs_bar=False):
     again() (which puts the job back where the step began) and judged by that try: the suite's
     other walks beside this one load the machine in bursts that its load average does not see."""
     for attempt in (1, 2):
-        misses = timed_bar(what, start, over, needs_bar)
+        misses = timed_bar(what, start, over, needs_bar, probe, bar)
         if misses is None:
             return False
         if not misses:
@@ -335,11 +337,17 @@ def answering(what):
     return max(shown - pressed, closed - shown), [shown, closed]
 
 
-def timed_bar(what, start, over, needs_bar=False):
+def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
     """One timed run of judged_bar: what it missed (none: nothing), or None when the step did not
-    end (failed here). needs_bar: the step is over only after its bar was seen and went."""
-    road.to_main_window()
-    wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    end (failed here). needs_bar: the step is over only after its bar was seen and went. probe: how
+    a form that holds the keyboard (its own window in front) shows that it answers, in place of the
+    main window's File menu (see answering); the step then starts in that form. bar: whether a
+    picture of the screen shows the step's bar, when it is not the status bar's (a form's own)."""
+    if probe is None:
+        road.to_main_window()
+        wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
+    answer = probe or answering
+    shows_bar = bar or working
     limit = STILL_LIMIT * machine_slack()
     start()
     started = time.time()
@@ -350,7 +358,7 @@ def timed_bar(what, start, over, needs_bar=False):
     while time.time() - started < 600:
         rows = grab()[2]
         taken = time.time()
-        if seen is None and working(rows):
+        if seen is None and shows_bar(rows):
             seen = taken - started
         if road.rows_differ(last_rows, rows, SCREEN):
             changes.append(taken)
@@ -359,10 +367,10 @@ def timed_bar(what, start, over, needs_bar=False):
         if ended is None and over() and not working(rows) and (seen is not None or not needs_bar):
             ended = taken
             # Over is not yet answering: the views may still hold the window's thread.
-            probe = answering(what)
-            if probe is None:
+            answered = answer(what)
+            if answered is None:
                 return None
-            changes.extend(probe[1])
+            changes.extend(answered[1])
             # What the window drew meanwhile is a change the step made, at the latest by now.
             rows = grab()[2]
             if road.rows_differ(last_rows, rows, SCREEN):
@@ -377,10 +385,10 @@ def timed_bar(what, start, over, needs_bar=False):
         fail("%s did not end within 600 s" % what)
         return None
     # Settled is not yet answering either: a drawing put off until the window is idle may hold it now.
-    probe = answering(what)
-    if probe is None:
+    answered = answer(what)
+    if answered is None:
         return None
-    still = max([b - a for a, b in zip(changes, changes[1:])] + [probe[0]])
+    still = max([b - a for a, b in zip(changes, changes[1:])] + [answered[0]])
     SETTLED[what] = max(shown, ended) - started
     step("%s: bar seen %s after it began, over after %.1f s, settled after %.1f s, longest still screen %.2f s "
          "(limit %.1f s, load %.1f)"
@@ -505,6 +513,39 @@ def cancel_open(job, kept):
         shot("opened", wait_still(SCREEN, "the opened job"))
 
 
+def key_as_open_ends(job, kept):
+    """With the job saved as kept open, File > Open of job (as large) with the program slowed: the
+    moment the opening's bar has gone the program is held, Alt+F is pressed and the program let go.
+    The old job's closing and the new one's coming (their own bars, the views) must not swallow
+    the key: the File menu opens, and the job opened."""
+    road.to_main_window()
+    wait_still(STATUS, "the status bar before Open", done=lambda rows: not working(rows))
+    opened = os.path.splitext(os.path.basename(job))[0] + " - "
+    before = road.popups()
+    with Slowed() as slowed:
+        open_job(job, slowed.start)
+        try:
+            wait_for(bar_shown, "the bar of Open", 300)
+            wait_for(lambda: not working(grab()[2]), "the bar of Open to go", 300)
+        except TimeoutError:
+            shot("open_key_no_bar")
+            fail("Open of %s over %s showed no bar that went (see real_speed_open_key_no_bar.png)" % (job, kept))
+            return
+        slowed.hold()
+        xdo("key", "--clearmodifiers", "alt+f")
+    try:
+        menu = wait_for(lambda: road.popups() - before, "the File menu pressed as Open's bar went", 120)
+    except TimeoutError:
+        shot("open_key_lost")
+        fail("Alt+F pressed as the bar of Open went was lost: no File menu (see real_speed_open_key_lost.png)")
+        return
+    shot("open_key_menu")
+    key("Escape")
+    wait_for(lambda: not menu & road.popups(), "the File menu to close", 60)
+    wait_for(lambda: opened in title(), "the job opened", 300)
+    step("Alt+F pressed as the bar of Open went opened the File menu")
+
+
 def save_as(work, name):
     job = os.path.join(work, name + ".tsk")
     road.to_main_window()
@@ -571,7 +612,17 @@ def pocket_on_rings(work, count):
     shot("pocket_rings_zoomed", zoomed)
     if road.rows_differ(zoomed_before, zoomed, road.VIEW_3D) < 100:
         fail("three wheel steps over the 3D view did not zoom it")
-    job = save_as(work, "rings")
+    job = os.path.join(work, "rings.tsk")
+
+    def saved_as():
+        return os.path.isfile(job) and road.windows("^rings - " + road.TITLE + "$")
+
+    def start_save_as():
+        road.to_main_window()
+        menu_item("f", "File", "a")
+        road.choose_file("Save the job as", job)
+
+    judged_bar("Save As of the pocketed rings", start_save_as, saved_as)
     if not os.path.isfile(job):
         return
     begun = [os.stat(job).st_ino]
@@ -607,6 +658,91 @@ def pocket_on_rings(work, count):
     shot("pocket_rings_zoomed_2d", zoomed_2d)
     if road.rows_differ(opened_rows, zoomed_2d, VIEW_REGION) < 100:
         fail("three wheel steps over the 2D view did not zoom it")
+    # The opened job's 3D view, not drawn yet: its first drawing of the pocket.
+    judged_bar("F3 to the 3D view of the opened pocket", lambda: key("F3"), lambda: True)
+    shown_3d = wait_still(SCREEN, "the opened pocket's 3D view")
+    shot("pocket_rings_3d_opened", shown_3d)
+    if road.rows_differ(zoomed_2d, shown_3d, road.VIEW_3D) < 100:
+        fail("F3 did not bring the 3D view of the opened pocket to the front")
+    key("F2")
+
+
+def trace_preview(work):
+    """A picture of 180,625 specks placed in a new job and the trace form opened on it: once its first
+    preview is done, a click on "+" of the smallest area kept traces it again, judged as a step
+    (the form's bar under its summary moves, a right click on the field opens its menu at once);
+    then the form is closed with Escape, the job as it was."""
+    import real_input_trace as trace
+    import real_input_trace_busy as busy
+    picture = os.path.join(work, "specks.png")
+    busy.write_specks(picture)
+    road.to_main_window()
+    road.new_job(trace.JOB)
+    busy.place(picture)
+    draw = trace.open_popup(lambda: click(*trace.menu_bar_title(2)), "the Draw menu")
+    if not draw:
+        return
+    window = trace.trace_form(lambda: trace.click_menu_line(draw, -1, "the Draw menu", 7), "Draw > Trace picture")
+    if not window:
+        return
+    road.wait_active(window, "the trace form")
+    form = busy.Form(window)
+    # The smallest area kept: 2 pixels, typed, keeps the specks (of 4).
+    click(*form.area_text)
+    key("ctrl+a")
+    road.type_slowly("2")
+    key("Tab")
+    try:
+        wait_for(lambda: busy.preview_done(grab()[2], form), "the trace form's first preview", 300)
+    except TimeoutError:
+        shot("trace_preview_first")
+        fail("the trace form showed no preview of the specks (see real_speed_trace_preview_first.png)")
+        return
+
+    def field_menu(what):
+        """The form answers: a right click on the smallest area's field opens its menu, Escape
+        closes it (as answering, for a form that holds the keyboard)."""
+        before = road.popups()
+        xdo("mousemove", "--sync", *form.area_text)
+        pressed = time.time()
+        xdo("click", 3)
+        try:
+            menu = wait_for(lambda: [w for w in road.popups() - before if road.window_box(w)[3] > 40],
+                            "the field's menu after " + what, 60)
+        except TimeoutError:
+            shot("trace_preview_no_answer")
+            fail("after %s the trace form did not open its field's menu within 60 s" % what)
+            return None
+        shown = time.time()
+        key("Escape")
+        try:
+            wait_for(lambda: not set(menu) & road.popups(), "the field's menu to close after " + what, 60)
+        except TimeoutError:
+            fail("after %s the trace form did not close its field's menu within 60 s" % what)
+            return None
+        closed = time.time()
+        return max(shown - pressed, closed - shown), [shown, closed]
+
+    gone = [False]
+
+    def traced():
+        # Over once the outlines, taken away when the trace began, are back.
+        done = busy.preview_done(grab()[2], form)
+        gone[0] = gone[0] or not done
+        return done and gone[0]
+
+    def more_area():
+        xdo("mousemove", "--sync", *form.area_plus)
+        xdo("click", 1)
+
+    judged_bar("the trace form's preview of 180,625 specks", more_area, traced, probe=field_menu,
+               bar=lambda rows: form.bar_filled(rows) > 0)
+    shot("trace_preview", grab()[2])
+    key("Escape")
+    try:
+        road.wait_gone(window, 60)
+    except TimeoutError:
+        fail("Escape did not close the trace form")
 
 
 def main():
@@ -626,7 +762,9 @@ def main():
             cancel_save(job)
             if os.path.isfile(save_as(work, "kept")):
                 cancel_open(job, "kept")
+                key_as_open_ends(os.path.join(work, "kept.tsk"), "circles")
         pocket_on_rings(work, int(os.environ.get("ZENTU_SPEED_RINGS", "20000")))
+        trace_preview(work)
 
     road.drive("zentu-real-speed-", steps, prepare)
     print("the real-input speed road passed")

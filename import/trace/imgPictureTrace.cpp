@@ -13,6 +13,9 @@
 #include "util/utProgressBar.h"
 
 namespace {
+// The percentage of the bar the count of the boundaries takes before they are fitted.
+constexpr int CountShare = 20;
+
 uint8_t GreyOfBgr(uint8_t b, uint8_t g, uint8_t r)
 {
     return static_cast<uint8_t>((299u * r + 587u * g + 114u * b + 500u) / 1000u);
@@ -152,9 +155,13 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
     const double smallest = settings.smallestArea;
     // Following the boundaries costs little beside fitting them: a picture of more outlines than
     // a trace makes is told so before a single one is fitted.
+    // The count takes its share of the bar, so that the bar moves from the start of a large trace.
     int count = 0;
-    const bool counted = tracer.ForEachColourBoundary(
-        1, smallest, progress, [&](std::unique_ptr<imgBoundary>, int) { return ++count <= settings.mostContours; });
+    const bool counted = tracer.ForEachColourBoundary(1, smallest, progress, [&](std::unique_ptr<imgBoundary>, int row) {
+        if (progress)
+            progress->SetPercent(static_cast<int>(static_cast<long>(row) * CountShare / h));
+        return ++count <= settings.mostContours;
+    });
     if (!counted) {
         (count > settings.mostContours ? result.overLimit : result.cancelled) = true;
         return result;
@@ -164,7 +171,8 @@ imgPictureTraceResult imgTracePicture(const imgGreyPicture& picture, const imgTr
         std::unique_ptr<vdContour> contour = TraceBoundaryToContour(
             *boundary, true, true, true, true, settings.fitTolerance, settings.cornerThreshold, progress);
         if (progress &&
-            (!progress->SetPercent(static_cast<int>(static_cast<long>(row) * 100 / h)) || progress->IsCancelled())) {
+            (!progress->SetPercent(CountShare + static_cast<int>(static_cast<long>(row) * (100 - CountShare) / h)) ||
+             progress->IsCancelled())) {
             result.cancelled = true;
             return false;
         }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 
+#include "util/controls/uiInputHold.h"
 #include "util/controls/utWxWindowHandle.h"
 #include "util/utAppServices.h"
 #include "util/controls/uiCancelButton.h"
@@ -136,6 +137,7 @@ void CSkinProgress::Create(const std::wstring& text, bool showCancel, const wxIm
         m_buttonWidth = kCancelWidth;
         wxRect r(pane.GetRight() + 1 - kCancelWidth, pane.y, kCancelWidth, pane.height);
         m_button = new uiCancelButton(m_statusBar, r);
+        uiLetInputThrough(m_button, true);
     }
     if (!PrepareSkin(skin))
         return;
@@ -152,8 +154,10 @@ CSkinProgress::~CSkinProgress()
         m_window->Hide();
         m_window->Destroy();
     }
-    if (m_button)
+    if (m_button) {
+        uiLetInputThrough(m_button, false);
         m_button->Destroy();
+    }
     if (bar) {
         std::wstring idle;
         if (!utLoadString(IdleTextId, idle))
@@ -307,8 +311,10 @@ bool CSkinProgress::PumpMessages()
     // cast it to one all the same.
     if (!dynamic_cast<wxApp*>(wxAppConsole::GetInstance()))
         return true;
+    // The keys and clicks meant for the window wait until the work is over: its menus and panes are
+    // disabled meanwhile and would swallow them. The bar's Cancel answers.
     ++g_pumping;
-    wxTheApp->Yield(true);
+    uiPumpHoldingInput(true);
     --g_pumping;
     // The period runs from the end of the pump: a pump that takes long (a big view repainting)
     // still leaves the work its share of the time.
@@ -409,8 +415,10 @@ bool CSkinProgress::DropCancel()
 {
     PollCancelPress();
     const bool cancelled = IsCancelled();
-    if (m_button)
+    if (m_button) {
+        uiLetInputThrough(m_button, false);
         m_button->Destroy();
+    }
     m_button = nullptr;
     m_hasCancel = false;
     m_buttonWidth = 0;

@@ -338,7 +338,10 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     m_inPaintEvent = true;
     Paint();
     m_inPaintEvent = false;
-    ++m_paintsShown;
+    // A paint cut in steps showed nothing: the next one is the first shown (the one whose
+    // picture, read back, may be black when the window has just come onto the screen).
+    if (!WasLastPaintCut())
+        ++m_paintsShown;
 }
 
 bool b3dGLView::ShowKeptPicture()
@@ -381,6 +384,23 @@ void b3dGLView::OnPictureDrawn()
     m_frameWidth = GetWidth();
     m_frameHeight = GetHeight();
     m_swapsAtFrame = m_gl ? m_gl->GetPartialSwaps() : 0;
+}
+
+bool b3dGLView::PaintsInSteps() const
+{
+    return m_inPaintEvent && IsShownOnScreen() && GetPrintRequest() == NoPrint && !IsImageSaveRequested();
+}
+
+void b3dGLView::OnPaintStepLeft()
+{
+    // The kept picture is of the scene before: the next paint draws the scene.
+    m_frameValid = false;
+    m_frame.clear();
+    m_frame.shrink_to_fit();
+    CallAfter([view = wxWeakRef<b3dGLView>(this)] {
+        if (view)
+            view->Refresh(false);
+    });
 }
 
 void b3dGLView::OnAfterWorkTimer(wxTimerEvent&)

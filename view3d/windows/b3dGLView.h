@@ -48,6 +48,7 @@ public:
     // Whether the last paint's picture is kept to be shown again, and how many paints showed it.
     bool HasKeptPicture() const { return m_frameValid; }
     int GetKeptPictureShows() const { return m_keptShows; }
+    int GetPaintsShown() const { return m_paintsShown; }
     // A paint that took this long keeps its picture.
     static constexpr std::chrono::milliseconds keepPictureAfter{30};
     // Makes the context current; the view's drawing must run with it.
@@ -64,6 +65,8 @@ protected:
     bool GetMainWindowSize(int& width, int& height) const override;
     bool IsApplicationWorking() const override;
     void OnPictureDrawn() override;
+    bool PaintsInSteps() const override;
+    void OnPaintStepLeft() override;
 
     void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
     void ApplyPenColour(uint32_t colour) override;

@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "util/utAppServices.h"
 #include "util/controls/CSkinProgress.h"
 #include "util/controls/tests/GuiTestSupport.h"
+#include "util/controls/uiInputHold.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/controls/uiProgressBar.h"
 #include "util/controls/utWxWindowHandle.h"
@@ -285,6 +287,50 @@ TEST(CSkinProgress, AShortClickOnCancelHeldBackByTheWorkCancels)
     }
     EXPECT_TRUE(progress.IsCancelled());
     RunPendingEvents();
+}
+
+// Keys and clicks made while a step runs are not swallowed by the window its working state
+// disables: the bar's pumps hold them, in order, until the work is over; a click on the bar's
+// Cancel still answers at once.
+TEST(uiProgressBar, KeysMadeWhileAStepRunsReachTheWindowOnceItIsOver)
+{
+    StandInFrame frame;
+    auto* field = new wxTextCtrl(&frame, wxID_ANY);
+    frame.Show();
+    field->SetFocus();
+    RunPendingEvents();
+    ASSERT_TRUE(PointerOverForKeys(field));
+    std::string typed;
+    field->Bind(wxEVT_KEY_DOWN, [&](wxKeyEvent& event) { typed += static_cast<char>(event.GetKeyCode()); });
+    auto progress = std::make_unique<uiProgressBar>(L"Saving", true, false);
+    uiCancelButton* cancel = progress->GetControl()->GetCancelButton();
+    ASSERT_TRUE(cancel);
+    // Typed while the window's thread is busy in the step: nothing runs the events meanwhile.
+    const auto xdotool = [](const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; };
+    ASSERT_TRUE(xdotool("key a b c"));
+    for (int i = 0; i < 50 && uiHeldInputCount() < 6; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::PumpPeriodMs + 5));
+        progress->Update();
+    }
+    EXPECT_EQ(uiHeldInputCount(), 6u);  // three presses, three releases
+    EXPECT_EQ(typed, "");
+    // Cancel is clicked where it is and answers while the keys wait.
+    const wxRect button = cancel->GetScreenRect();
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(button.x + button.width / 2) + " " +
+                        std::to_string(button.y + button.height / 2) + " click 1"));
+    for (int i = 0; i < 50 && !progress->IsCancelled(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(CSkinProgress::PumpPeriodMs + 5));
+        progress->Update();
+    }
+    EXPECT_TRUE(progress->IsCancelled());
+    EXPECT_EQ(typed, "");
+    progress.reset();
+    // The work is over: the next pump gives the keys back, and the window gets them in order.
+    ASSERT_TRUE(PointerOverForKeys(field));
+    uiPumpHoldingInput(false);
+    EXPECT_EQ(uiHeldInputCount(), 0u);
+    EXPECT_TRUE(WaitFor([&] { return typed.size() >= 3; }, "the keys typed during the step"));
+    EXPECT_EQ(typed, "ABC");
 }
 
 TEST(uiProgressBar, HoldsTheWorkingStateWhileItLives)

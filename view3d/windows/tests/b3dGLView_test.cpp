@@ -36,6 +36,7 @@
 #include "view3d/windows/b3dGLRenderer.h"
 #include "view3d/windows/b3dGLView.h"
 #include "geometry/b3dLineBatch.h"
+#include "toolpath/mcToolpathDrawCache.h"
 // X11 last: its macros (None, Status) must not reach the toolkit's headers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -362,6 +363,78 @@ public:
     int draws = 0;
     uint32_t colour = 0x0000FF;
 };
+
+// A drawable whose moves are walked into a kept batch, as a toolpath's are: a red line of many
+// points along X.
+class WalkedLine : public b3dDrawable {
+public:
+    bool Draw(b3dGraphicsView* view) override
+    {
+        view->SetDepthTest(false);
+        mcToolpathDrawCache::Key key;
+        key.tolerance = view->GetLineBatchTolerance();
+        return mcDrawKeptBatch(m_cache, view, key, [&](mcDrawPass& pass) {
+            ++walks;
+            std::vector<gePoint3> points;
+            for (int i = 0; i <= 400; ++i)
+                points.push_back({-20.0 + 0.1 * i, i % 2 * 0.6, 0});
+            pass.batch.AddStrip(0x0000FF, points.data(), static_cast<int>(points.size()));
+            return true;
+        });
+    }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3({-20, -1, 0}, {20, 1, 0}); }
+    int walks = 0;
+
+private:
+    std::unique_ptr<mcToolpathDrawCache> m_cache;
+};
+
+// The first drawing of a large toolpath is cut in two paints: the one that walked the moves into
+// a batch shows nothing and leaves drawing it to the next, which the view asks for itself once
+// its window has answered what waited; the batch is walked once and the picture is the line's.
+// A small batch, or a picture taken for printing, is drawn in the paint that made it.
+TEST_F(GLViewTest, APaintThatMadeALargeBatchLeavesDrawingItToTheNextPaint)
+{
+    utTestAppServices host;
+    utScopedAppServices installed(host);
+    b3dGLRenderer* gl = view->GetGLRenderer();
+    ASSERT_NE(gl, nullptr);
+    struct Restore {
+        size_t was = mcToolpathDrawCache::paintStepPoints;
+        ~Restore() { mcToolpathDrawCache::paintStepPoints = was; }
+    } restore;
+    int x = 0, y = 0;
+    ASSERT_TRUE(view->ProjectToPixel({10, 0, 0}, x, y));
+    const auto red = [&] {
+        for (int dy = -1; dy <= 1; ++dy)
+            if (Pixel(x, y + dy) == 0xFF0000u)
+                return true;
+        return false;
+    };
+    for (const size_t least : {size_t{100}, size_t{100000}}) {
+        mcToolpathDrawCache::paintStepPoints = least;
+        ASSERT_TRUE(RunPendingEvents());
+        view->MakeCurrent();
+        gl->DropExpiredBatches();  // the line of the round before
+        WalkedLine line;
+        scene.Add(&line, false);
+        const size_t kept = gl->GetBatchBufferCount();
+        const int shown = view->GetPaintsShown();
+        view->Redraw(true);
+        ASSERT_TRUE(RunEventsUntil([&] { return line.walks > 0; }));
+        EXPECT_EQ(gl->GetBatchBufferCount(), least == 100 ? kept : kept + 1) << least;
+        // A paint that showed nothing does not count as shown (its picture is not kept).
+        EXPECT_EQ(view->GetPaintsShown(), least == 100 ? shown : shown + 1) << least;
+        // The view paints again by itself and draws the batch it kept.
+        EXPECT_TRUE(RunEventsUntil([&] { return gl->GetBatchBufferCount() == kept + 1; })) << least;
+        EXPECT_TRUE(RunEventsUntil([&] { return view->GetPaintsShown() == shown + 1; })) << least;
+        ASSERT_TRUE(RunPendingEvents());
+        EXPECT_EQ(line.walks, 1) << least;
+        view->MakeCurrent();
+        EXPECT_TRUE(red()) << least;
+        scene.Remove(&line, false);
+    }
+}
 
 TEST_F(GLViewTest, AnExposeShowsTheKeptPictureAndAChangeWhileTheProgramWorksWaitsForTheEnd)
 {
