@@ -254,7 +254,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
     const std::function<bool(const std::wstring&)> nameUsed = [&built](const std::wstring& name) {
         for (const Toolpaths& toolpaths : built)
             for (const std::unique_ptr<mcToolpath>& toolpath : toolpaths)
-                if (toolpath->GetName() == name)
+                if (utSameName(toolpath->GetName(), name))
                     return true;
         return false;
     };
@@ -279,6 +279,21 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
             options.progress(i, operation);
         const JobKind& kind = JobKindOf(operation.kind->kind);
         const std::string layer = operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer));
+        if (!operation.allLayers) {
+            // Layers are named as tools are: a name two of the drawing's layers read as is
+            // refused, naming both, rather than taken as the first.
+            const std::vector<std::wstring> named = drawing.LayersNamed(operation.layer);
+            if (named.size() > 1) {
+                std::string both;
+                for (size_t k = 0; k < named.size(); ++k)
+                    both += std::string(k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + "\"" +
+                            Shown(utWideToUtf8(named[k])) + "\"";
+                return error = job.Where(operation.layerLine) + "the drawing has more than one layer named \"" +
+                               Shown(utWideToUtf8(operation.layer)) + "\": " + both +
+                               "; give each a name of its own in the drawing",
+                       false;
+            }
+        }
         std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
         if (!vectors || vectors->IsEmpty()) {
             // Each name as the job file's texts are shown, and a drawing of many layers cut short.
