@@ -84,6 +84,14 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
                 Shown(utWideToUtf8(operation.tool)) + "\" (or give its kind and diameter: end mill 6)";
         return nullptr;
     }
+    // A tool's shape is sampled finely along its whole height: one too large for those tables
+    // has no shape, and every toolpath and G-code writer would drop it.
+    if (!tool->HasTables())
+        return error = job.Where(operation.toolLine) + "the tool \"" + Shown(utWideToUtf8(tool->GetName())) +
+                       "\" is too large for the program to model (a diameter of " +
+                       utReadableNumber(tool->GetToolData().GetToolDia()) +
+                       (tool->IsMetric() ? " mm" : " inches") + "): give a smaller tool",
+               nullptr;
     // The job file's numbers are in the job's units, whatever the tool's own. Whether the form would
     // take the tool so is its build's check.
     SetToolValuesInJobUnits(tool->GetToolData(), job.metric, operation.stepdown, operation.stepover,
@@ -327,6 +335,10 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
                 return error = job.Where(operation.clearanceToolLine) +
                                "a clearance tool is named as in the tool database, which has no tool named \"" +
                                Shown(utWideToUtf8(operation.clearanceTool)) + "\"",
+                       false;
+            if (!second->HasTables())
+                return error = job.Where(operation.clearanceToolLine) + "the tool \"" +
+                               Shown(utWideToUtf8(second->GetName())) + "\" is too large for the program to model",
                        false;
             SetToolValuesInJobUnits(second->GetToolData(), job.metric, operation.clearanceStepdown,
                                     operation.clearanceStepover, operation.clearanceFeedRate,
