@@ -428,9 +428,10 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
             const int seconds = EstimateMachiningTime(toolpath, time.settings);
             total = AddMachiningTimes(total, seconds);
             std::string line = std::to_string(count) + ". " + operation.section + " \"" +
-                utWideToUtf8(toolpath.GetName()) + "\" on " +
-                (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) + " with " +
-                (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") + ": down to Z " +
+                Shown(utWideToUtf8(toolpath.GetName())) + "\" on " +
+                (operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer))) + " with " +
+                (toolpath.GetTool() ? Shown(utWideToUtf8(toolpath.GetTool()->GetName())) : "no tool") +
+                ": down to Z " +
                 Number(stats.lowestZ) + unit;
             if (!box.IsEmpty())
                 line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +
