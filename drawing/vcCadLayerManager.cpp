@@ -189,7 +189,7 @@ std::wstring vcCadLayerManager::MakeUniqueLayerName(const std::wstring& name) co
 {
     const auto taken = [this](const std::wstring& candidate) {
         return std::any_of(m_layers.begin(), m_layers.end(),
-                           [&](const vcCadLayer* layer) { return utSameTextNoCase(layer->GetName(), candidate); });
+                           [&](const vcCadLayer* layer) { return utSameName(layer->GetName(), candidate); });
     };
     if (!taken(name))
         return name;

@@ -110,7 +110,7 @@ bool vcGeometryFilter::AcceptsLayer(const vcCadLayer* layer) const
     if (!m_onlyOnLayers)
         return true;
     for (const std::wstring& name : m_layerNames)
-        if (utSameTextNoCase(name, layer->GetName()))
+        if (utSameName(name, layer->GetName()))
             return true;
     return false;
 }

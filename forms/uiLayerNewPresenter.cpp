@@ -17,7 +17,7 @@ vcCadLayer* uiFindLayerNamedNoCase(const vcCadLayerManager& layers, const std::w
     if (name.empty())
         return nullptr;
     for (vcCadLayer* layer : layers.GetLayers())
-        if (utSameTextNoCase(layer->GetName(), name))
+        if (utSameName(layer->GetName(), name))
             return layer;
     return nullptr;
 }

@@ -9,7 +9,8 @@ class BramlexCadDoc;
 class vcCadLayer;
 class vcCadLayerManager;
 
-// The layer with the name, case ignored; null when none (or the name is empty).
+// The layer whose name reads as name (utSameName: every letter's case ignored, Unicode forms made
+// one); null when none (or the name is empty).
 vcCadLayer* uiFindLayerNamedNoCase(const vcCadLayerManager& layers, const std::wstring& name);
 // The text without white space at either end.
 std::wstring uiTrimLayerName(const std::wstring& text);

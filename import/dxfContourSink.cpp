@@ -27,8 +27,13 @@ void dxfContourSink::AddLayer(const std::wstring& name, uint32_t colour)
 void dxfContourSink::SetCurrentLayer(const std::wstring& name)
 {
     if (!m_layers) return;
+    // The layer of exactly that name first, then one that reads as it: a job whose layers "A" and
+    // "a" both exist keeps each drawing layer's vectors on its own.
+    vcCadLayer* exact = nullptr;
+    for (vcCadLayer* layer : m_layers->GetLayers())
+        if (!exact && layer->GetName() == name) exact = layer;
     for (vcCadLayer* layer : m_layers->GetLayers()) {
-        if (!dxfSameNameIgnoringCase(layer->GetName(), name)) continue;
+        if (exact ? layer != exact : !dxfSameNameIgnoringCase(layer->GetName(), name)) continue;
         if (layer != m_layers->PeekActiveLayer()) {
             FlushContour();
             m_layers->SetActiveLayer(layer);

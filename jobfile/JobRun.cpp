@@ -84,6 +84,14 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
                 Shown(utWideToUtf8(operation.tool)) + "\" (or give its kind and diameter: end mill 6)";
         return nullptr;
     }
+    // A tool's shape is sampled finely along its whole height: one too large for those tables
+    // has no shape, and every toolpath and G-code writer would drop it.
+    if (!tool->HasTables())
+        return error = job.Where(operation.toolLine) + "the tool \"" + Shown(utWideToUtf8(tool->GetName())) +
+                       "\" is too large for the program to model (a diameter of " +
+                       utReadableNumber(tool->GetToolData().GetToolDia()) +
+                       (tool->IsMetric() ? " mm" : " inches") + "): give a smaller tool",
+               nullptr;
     // The job file's numbers are in the job's units, whatever the tool's own. Whether the form would
     // take the tool so is its build's check.
     SetToolValuesInJobUnits(tool->GetToolData(), job.metric, operation.stepdown, operation.stepover,
@@ -254,7 +262,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
     const std::function<bool(const std::wstring&)> nameUsed = [&built](const std::wstring& name) {
         for (const Toolpaths& toolpaths : built)
             for (const std::unique_ptr<mcToolpath>& toolpath : toolpaths)
-                if (toolpath->GetName() == name)
+                if (utSameName(toolpath->GetName(), name))
                     return true;
         return false;
     };
@@ -279,6 +287,21 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
             options.progress(i, operation);
         const JobKind& kind = JobKindOf(operation.kind->kind);
         const std::string layer = operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer));
+        if (!operation.allLayers) {
+            // Layers are named as tools are: a name two of the drawing's layers read as is
+            // refused, naming both, rather than taken as the first.
+            const std::vector<std::wstring> named = drawing.LayersNamed(operation.layer);
+            if (named.size() > 1) {
+                std::string both;
+                for (size_t k = 0; k < named.size(); ++k)
+                    both += std::string(k == 0 ? "" : k + 1 == named.size() ? " and " : ", ") + "\"" +
+                            Shown(utWideToUtf8(named[k])) + "\"";
+                return error = job.Where(operation.layerLine) + "the drawing has more than one layer named \"" +
+                               Shown(utWideToUtf8(operation.layer)) + "\": " + both +
+                               "; give each a name of its own in the drawing",
+                       false;
+            }
+        }
         std::unique_ptr<vdContourGroup> vectors = drawing.Contours(operation.layer);
         if (!vectors || vectors->IsEmpty()) {
             // Each name as the job file's texts are shown, and a drawing of many layers cut short.
@@ -312,6 +335,10 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
                 return error = job.Where(operation.clearanceToolLine) +
                                "a clearance tool is named as in the tool database, which has no tool named \"" +
                                Shown(utWideToUtf8(operation.clearanceTool)) + "\"",
+                       false;
+            if (!second->HasTables())
+                return error = job.Where(operation.clearanceToolLine) + "the tool \"" +
+                               Shown(utWideToUtf8(second->GetName())) + "\" is too large for the program to model",
                        false;
             SetToolValuesInJobUnits(second->GetToolData(), job.metric, operation.clearanceStepdown,
                                     operation.clearanceStepover, operation.clearanceFeedRate,
@@ -401,9 +428,10 @@ std::vector<std::string> DescribeBuiltJob(const Job& job, const BuiltJob& built)
             const int seconds = EstimateMachiningTime(toolpath, time.settings);
             total = AddMachiningTimes(total, seconds);
             std::string line = std::to_string(count) + ". " + operation.section + " \"" +
-                utWideToUtf8(toolpath.GetName()) + "\" on " +
-                (operation.allLayers ? std::string("all layers") : utWideToUtf8(operation.layer)) + " with " +
-                (toolpath.GetTool() ? utWideToUtf8(toolpath.GetTool()->GetName()) : "no tool") + ": down to Z " +
+                Shown(utWideToUtf8(toolpath.GetName())) + "\" on " +
+                (operation.allLayers ? std::string("all layers") : Shown(utWideToUtf8(operation.layer))) + " with " +
+                (toolpath.GetTool() ? Shown(utWideToUtf8(toolpath.GetTool()->GetName())) : "no tool") +
+                ": down to Z " +
                 Number(stats.lowestZ) + unit;
             if (!box.IsEmpty())
                 line += ", X " + Number(box.minX) + " to " + Number(box.maxX) + ", Y " + Number(box.minY) + " to " +

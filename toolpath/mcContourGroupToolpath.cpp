@@ -31,7 +31,9 @@ struct mcContourGroupToolpath::Build {
     double arcTol = 0.0;
     double pointTol = 0.0;
     mcMovePoint current;
-    int offset = 0;
+    // Counted in 64 bits: a measuring pass over many passes of a fine fill passes what an int
+    // holds, and the sum must say so rather than wrap.
+    int64_t offset = 0;
     std::vector<gePoint3> scratch;
     ArcCache& arcs;
 
@@ -40,14 +42,25 @@ struct mcContourGroupToolpath::Build {
     {
     }
 
+    // The offset the writers take: the block's own while filling (a block is never larger than
+    // an int counts), 0 while measuring, where only the bytes each writer counts matter.
+    int At() const { return buffer ? static_cast<int>(offset) : 0; }
     void Line(int32_t type, const mcMovePoint& to)
     {
-        offset += mcWriteLineMove(type, current, to, buffer, offset);
+        offset += mcWriteLineMove(type, current, to, buffer, At());
         current = to;
     }
-    void Mark(int32_t type) { offset += mcWritePointMove(type, current, buffer, offset); }
-    void Link(const mcMovePoint& to) { offset = tp.WriteLinkMove(current, to, buffer, offset); }
-    void Retract() { offset = tp.WriteRetractMove(current, buffer, offset); }
+    void Mark(int32_t type) { offset += mcWritePointMove(type, current, buffer, At()); }
+    void Link(const mcMovePoint& to)
+    {
+        const int at = At();
+        offset += tp.WriteLinkMove(current, to, buffer, at) - at;
+    }
+    void Retract()
+    {
+        const int at = At();
+        offset += tp.WriteRetractMove(current, buffer, at) - at;
+    }
     // Link to the contour's start at safe Z and open it.
     void Enter(const vdContour& c)
     {
@@ -87,7 +100,7 @@ struct mcContourGroupToolpath::Build {
                 auto [it, fresh] = arcs.try_emplace(&span);
                 if (fresh)
                     mcPrepareArcMoves(*arc, arcTol, it->second);
-                const int n = mcWriteArcMoves(it->second, current, end, buffer, offset);
+                const int n = mcWriteArcMoves(it->second, current, end, buffer, At());
                 if (n > 0) {
                     offset += n;
                     current = end;
@@ -278,10 +291,16 @@ mcContourGroupToolpath::mcContourGroupToolpath(const std::wstring& name, std::sh
     for (const vdContour* c : list)
         spans += static_cast<size_t>(c->GetSpanCount());
     arcs.reserve(spans);
-    const int size = BuildMoves(list, ramping, nullptr, arcs);
+    const int64_t size = BuildMoves(list, ramping, nullptr, arcs);
+    if (!mcFitsMoveBuffer(size)) {
+        // A toolpath's moves are counted and stored in 32 bits: one that would pass that is
+        // refused as such, not made empty.
+        m_tooManyMoves = true;
+        return;
+    }
     if (size <= mcMinMoveBufferSize)
         return;
-    mcMoveCursor cursor(size);
+    mcMoveCursor cursor(static_cast<int>(size));
     if (cursor.GetSize() != size)
         return;
     if (BuildMoves(list, ramping, &cursor, arcs) != size || cursor.Overflowed())
@@ -304,7 +323,7 @@ int mcContourGroupToolpath::FindLinkedRunEnd(const std::vector<const vdContour*>
     return last;
 }
 
-int mcContourGroupToolpath::BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
+int64_t mcContourGroupToolpath::BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
                                        mcMoveCursor* buffer, ArcCache& arcs) const
 {
     Build b(*this, buffer, ramping, arcs);
@@ -322,7 +341,7 @@ int mcContourGroupToolpath::BuildMoves(const std::vector<const vdContour*>& cont
     else
         b.CutByLinkedRun(contours, m_depths);
     const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
-    b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
+    b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.At());
     return b.offset;
 }
 

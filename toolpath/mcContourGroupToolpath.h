@@ -36,6 +36,9 @@ public:
     void Serialize(CArchive& ar) override;
 
     const mcToolpathDepths& GetDepths() const { return m_depths; }
+    // Whether its moves would have passed what one toolpath holds (mcFitsMoveBuffer): it is then
+    // made without any.
+    bool HasTooManyMoves() const { return m_tooManyMoves; }
     bool IsGrouped() const { return m_grouped; }
 
     // The last contour of the run of linked contours that starts at index first.
@@ -45,10 +48,11 @@ private:
     struct Build;
     // What each arc span becomes, worked out once for every pass and for both writes.
     using ArcCache = std::unordered_map<const vdSpan*, mcArcMoves>;
-    int BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
+    int64_t BuildMoves(const std::vector<const vdContour*>& contours, const mcRampingData* ramping,
                    mcMoveCursor* buffer, ArcCache& arcs) const;
 
     mcToolpathDepths m_depths;
     bool m_grouped = false;
     bool m_byLevel = false;  // used while building only
+    bool m_tooManyMoves = false;  // never stored: a toolpath read back held its moves
 };

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "geometry/gePoint2.h"
@@ -43,6 +44,10 @@ constexpr int mcArcHeadSize = 88;
 constexpr int mcBlock64Size = 64;
 // A buffer of this many bytes or fewer holds no moves.
 constexpr int mcMinMoveBufferSize = 9;
+// The most bytes of moves one toolpath holds: its buffer is indexed by int and its size is
+// stored in 32 bits (the job file keeps that). A builder counts in 64 bits and refuses beyond.
+constexpr int64_t mcMostMoveBufferSize = std::numeric_limits<int32_t>::max();
+constexpr bool mcFitsMoveBuffer(int64_t size) { return size >= 0 && size <= mcMostMoveBufferSize; }
 
 // The fixed-size block a filling pass writes into. A write that would pass the end writes
 // nothing and marks the cursor overflowed: the builder then drops the buffer.

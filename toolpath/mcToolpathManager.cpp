@@ -12,17 +12,13 @@
 #include "toolpath/mcToolpathDocument.h"
 #include "toolpath/mcToolpathMonitor.h"
 #include "geometry/b3dDrawableList.h"
+#include "util/utStringConv.h"
 
 mcToolpathManager theToolpathManager;
 
 namespace {
 mcToolpathDocument* s_document = nullptr;
 
-bool SameNoCase(const std::wstring& a, const std::wstring& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
-}
 }  // namespace
 
 mcToolpathDocument* mcGetActiveToolpathDocument()
@@ -143,7 +139,7 @@ int mcToolpathManager::CountVisibleToolpaths() const
 
 bool mcToolpathManager::IsToolpathNameUsed(const std::wstring& name) const
 {
-    return std::any_of(m_toolpaths.begin(), m_toolpaths.end(), [&](const mcToolpath* tp) { return SameNoCase(tp->GetName(), name); });
+    return std::any_of(m_toolpaths.begin(), m_toolpaths.end(), [&](const mcToolpath* tp) { return utSameName(tp->GetName(), name); });
 }
 
 mcToolpath* mcToolpathManager::FindGroupPosition(const UUID& source) const

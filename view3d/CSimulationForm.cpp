@@ -147,7 +147,7 @@ int CSimulationForm::FindTextureByName(const std::wstring& name)
         return -1;
     const auto& names = GetMaterialNames();
     for (size_t i = 0; i < names.size(); ++i)
-        if (utSameTextNoCase(Trim(names[i]), wanted))
+        if (utSameName(Trim(names[i]), wanted))
             return static_cast<int>(i);
     return -1;
 }

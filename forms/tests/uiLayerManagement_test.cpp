@@ -285,6 +285,22 @@ TEST_F(LayerPanelTest, RenameTrimsAndRefusesNamesInUse)
     EXPECT_FALSE(panel->IsRenameEnabled());
 }
 
+// Layer names clash as a person reads them: every letter's case ignored (beyond A to Z too) and a
+// combining diaeresis the same as the accented letter, in the rename's check, the lookup that
+// import and New layer use and the manager's free names.
+TEST_F(LayerPanelTest, RenameRefusesANameInUseBeyondAscii)
+{
+    MakeLayers({L"Au\u00dfenkontur", L"M\u00fchle", L"Layer 3"});
+    panel->OnItemSelected(2);
+    for (const wchar_t* typed : {L"AU\u00dfENKONTUR", L"au\u00dfenkontur", L"Mu\u0308hle", L"MU\u0308HLE"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(typed)));
+        EXPECT_EQ(panel->OnRename(typed), L"Layer 3");
+        EXPECT_EQ(uiFindLayerNamedNoCase(Layers(), typed), Named(typed[0] == L'M' ? L"M\u00fchle" : L"Au\u00dfenkontur"));
+    }
+    EXPECT_EQ(Layers().MakeUniqueLayerName(L"M\u00dcHLE"), L"M\u00dcHLE 2");
+    EXPECT_EQ(uiFindLayerNamedNoCase(Layers(), L"Au\u00dfen"), nullptr);
+}
+
 TEST_F(LayerPanelTest, DeletingALayerAndMovingItsObjectsIsOneUndoStep)
 {
     MakeLayers({L"Layer 1", L"Layer 2", L"Layer 3"});

@@ -1,6 +1,7 @@
 #include "import/reader/dxfContourChainer.h"
 
 #include "geometry/vdContour.h"
+#include "util/utStringConv.h"
 
 #include <numbers>
 #include <cmath>
@@ -32,10 +33,7 @@ bool Mirrors(const gePoint3& n)
 
 bool dxfSameNameIgnoringCase(const std::wstring& a, const std::wstring& b)
 {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::towupper(a[i]) != std::towupper(b[i])) return false;
-    return true;
+    return utSameName(a, b);
 }
 
 dxfContourChainer::~dxfContourChainer() { delete m_contour; }

@@ -50,5 +50,6 @@ private:
     vdContour* m_contour = nullptr;
 };
 
-// Case ignored.
+// Layer names as a person reads them (utSameName): the case of every letter ignored, either
+// Unicode form of an accented letter the same, as tool names are matched.
 bool dxfSameNameIgnoringCase(const std::wstring& a, const std::wstring& b);

@@ -49,6 +49,11 @@ std::unique_ptr<vdContourGroup> dxfJobDrawing::Contours(const std::wstring& name
     return copies;
 }
 
+std::vector<std::wstring> dxfJobDrawing::LayersNamed(const std::wstring& layer) const
+{
+    return m_layers ? m_layers->LayersNamed(layer) : std::vector<std::wstring>{};
+}
+
 std::vector<std::wstring> dxfJobDrawing::Layers() const
 {
     return m_layers ? m_layers->LayerNames() : std::vector<std::wstring>{};

@@ -22,6 +22,9 @@ public:
     std::unique_ptr<vdContourGroup> Contours(const std::wstring& layer) const;
     // The layers in the drawing's table order.
     std::vector<std::wstring> Layers() const;
+    // The layers a job's name reads as (case of every letter ignored, Unicode forms made one):
+    // more than one where the drawing has layers that differ only so.
+    std::vector<std::wstring> LayersNamed(const std::wstring& layer) const;
 
 private:
     std::unique_ptr<dxfLayerContours> m_layers;

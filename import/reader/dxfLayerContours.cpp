@@ -9,10 +9,24 @@ dxfLayerContours::~dxfLayerContours() { FlushContour(); }
 
 dxfLayerContours::Layer* dxfLayerContours::Find(const std::wstring& name) const
 {
+    // A layer of exactly that name first: a drawing whose layers "A" and "a" both hold vectors
+    // keeps each on its own.
+    for (const auto& layer : m_layers)
+        if (layer->name == name)
+            return layer.get();
     for (const auto& layer : m_layers)
         if (dxfSameNameIgnoringCase(layer->name, name))
             return layer.get();
     return nullptr;
+}
+
+std::vector<std::wstring> dxfLayerContours::LayersNamed(const std::wstring& name) const
+{
+    std::vector<std::wstring> names;
+    for (const auto& layer : m_layers)
+        if (dxfSameNameIgnoringCase(layer->name, name))
+            names.push_back(layer->name);
+    return names;
 }
 
 void dxfLayerContours::AddLayer(const std::wstring& name, uint32_t)

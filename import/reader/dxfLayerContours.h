@@ -28,6 +28,8 @@ public:
     const std::vector<double>* Heights(const std::wstring& name) const;
     // The layers' names in the drawing's table order.
     std::vector<std::wstring> LayerNames() const;
+    // The layers whose names read as name (dxfSameNameIgnoringCase), in table order.
+    std::vector<std::wstring> LayersNamed(const std::wstring& name) const;
 
 protected:
     bool HasTarget() const override { return true; }

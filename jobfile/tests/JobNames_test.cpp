@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "jobfile/tests/JobProgramRun.h"
 #include "tools/mcStarterTools.h"
@@ -157,6 +159,55 @@ TEST(JobNames, ToolAndFileNamesAsAPersonReadsAndWritesThem)
         EXPECT_TRUE(utIsValidUtf8(run.err.substr(job.string().size()))) << run.err;
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(Contents(root.Path()), before);
+    }
+}
+
+// A layer is named as a tool is: every letter's case ignored and either Unicode form of an accented
+// letter the same; a name two of the drawing's layers read as is refused at the layer's line,
+// naming both.
+TEST(JobNames, LayerNamesAsAPersonReadsThem)
+{
+    // A circle on each of the layers "Außenkontur", "Mühle" (written with a combining diaeresis, as
+    // another desktop saves it), "Fräse" and "FRÄSE".
+    const std::vector<std::string> layers = {"Außenkontur", "Mühle", "Fräse", "FRÄSE"};
+    std::string table = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n4\n", entities;
+    for (const std::string& name : layers) {
+        table += "0\nLAYER\n2\n" + name + "\n70\n0\n62\n7\n6\nCONTINUOUS\n";
+        entities += "0\nCIRCLE\n8\n" + name + "\n10\n50\n20\n50\n30\n0\n40\n20\n";
+    }
+    const std::string dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n" + table +
+                            "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    const struct {
+        const char* layer;
+        const char* refusal;  // empty: cut
+    } cases[] = {
+        {"Außenkontur", ""},
+        {"AUßENKONTUR", ""},
+        {"außenkontur", ""},
+        {"Mühle", ""},
+        {"MÜHLE", ""},
+        {"fräse", "the drawing has more than one layer named \"fräse\": \"Fräse\" and \"FRÄSE\""},
+        {"Fräse", "the drawing has more than one layer named \"Fräse\": \"Fräse\" and \"FRÄSE\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layer);
+        utTempFolder folder;
+        std::ofstream(folder.Path() / "layers.dxf", std::ios::binary) << dxf;
+        const fs::path job = folder.Path() / "layers.job";
+        std::ofstream(job, std::ios::binary)
+            << "drawing = layers.dxf\nunits = mm\nmaterial = 100 100 18\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n"
+               "[profile]\nlayer = " << c.layer << "\ntool = End Mill (6 mm)\ncut depth = 1\n";  // the layer on line 6
+        const auto before = Contents(folder.Path());
+        const auto run = RunJobProgram({job.string()}, folder.Path(), 60);
+        if (!*c.refusal) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(fs::exists(folder.Path() / "layers_1.ngc")) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_TRUE(run.err.starts_with(job.string() + ":6: ")) << run.err;
+        EXPECT_NE(run.err.find(c.refusal), std::string::npos) << run.err;
+        EXPECT_EQ(Contents(folder.Path()), before);
     }
 }
 

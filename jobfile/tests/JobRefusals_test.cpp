@@ -240,6 +240,11 @@ TEST(JobRefusals, CraftedValuesAreRefusedWithTheirLineOrCutFinitely)
         {kHead + "[pocket]\nlayer = Letter\ntool = end mill 6\ncut depth = 3\n", 0, ""},
         {kHead + "[pocket]\nlayer = Letter\ntool = end mill 1e-300\ncut depth = 3\n", 7,
          "a tool's diameter takes a number from 0.001"},
+        // A tool too large to model is refused at its line, not lost on the way to the G-code.
+        {kHead + "[profile]\nlayer = Outline\ntool = end mill 100000\ncut depth = 1\n", 7,
+         "the tool \"end mill 100000 mm\" is too large for the program to model (a diameter of 100,000 mm)"},
+        {kHead + "[drilling]\nlayer = Holes\ntool = drill 100000\ncut depth = 1\n", 7,
+         "the tool \"drill 100000 mm\" is too large for the program to model"},
         {"", 1, "the job file is empty"},
         {"# only a comment\n\n", 1, "the job file is empty"},
     };

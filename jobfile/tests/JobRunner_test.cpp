@@ -291,6 +291,20 @@ TEST(JobRunner, OneHundredAndOneProfilesHaveDistinctNames)
     EXPECT_TRUE(names.count("Profile 101"));
 }
 
+// --check shows the names it took from the job and the drawing as every message shows them: a tab
+// (which a job's line may hold) reaches the terminal as "?", as in the runner's refusals.
+TEST(JobRunner, CheckShowsNamesCleaned)
+{
+    utTempFolder folder;
+    const fs::path job = folder.Write(
+        "names.job", kSign + "units = mm\nmaterial = 600 400 18\npost = G-code RS274-NGC arcs (mm) (*.ngc)\n"
+                             "[profile]\nlayer = Holes\ntool = End Mill (6 mm)\ncut depth = 1\nname = Rand\tau\u00dfen\n");
+    const Outcome run = RunJob({"--check", job.string()}, folder.Path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("1. profile \"Rand?au\u00dfen\" on Holes with End Mill (6 mm): ")) << run.out;
+    EXPECT_EQ(run.out.find('\t'), std::string::npos) << run.out;
+}
+
 TEST(JobRunner, ListsThePostsAndAnswersItsOptions)
 {
     utTempFolder folder;

@@ -252,4 +252,33 @@ TEST_F(ContourGroupToolpath, StoredFormRoundTripsAndReadsVersionOne)
     }
 }
 
+// A toolpath whose moves would pass what one toolpath holds (its size counted and stored in 32
+// bits) says so and holds none, where the count in an int wrapped and the toolpath came out
+// empty without a word. Only measured: nothing near 2 GB is asked for.
+TEST_F(ContourGroupToolpath, MovesBeyondWhatAToolpathHoldsAreRefusedNotWrapped)
+{
+    for (const auto& [size, fits] : {std::pair<int64_t, bool>{0, true}, {mcMostMoveBufferSize, true},
+                                     {mcMostMoveBufferSize + 1, false}, {int64_t(1) << 32, false}, {-1, false}})
+        EXPECT_EQ(mcFitsMoveBuffer(size), fits) << size;
+
+    vdContourGroup group;
+    auto* c = new vdContour(1, 0.001);
+    c->MoveTo(0, 0);
+    for (int i = 1; i <= 10000; ++i)
+        c->LineTo(0.01 * i, (i % 2) * 0.01);
+    group.AddContour(c);
+    mcToolpathDepths many;
+    for (int i = 1; i <= 7000; ++i)  // 70 million line moves: more than 2 GB
+        many.AddDepth(0.001 * i);
+    auto huge = Make(group, many);
+    EXPECT_TRUE(huge->HasTooManyMoves());
+    EXPECT_EQ(huge->GetMoveBufferSize(), 0);
+
+    vdContourGroup small;
+    small.AddContour(Square(10, 10, 20));
+    auto fine = Make(small, Depths({3, 6}));
+    EXPECT_FALSE(fine->HasTooManyMoves());
+    EXPECT_GT(fine->GetMoveBufferSize(), 0);
+}
+
 }  // namespace mcContourGroupToolpath_test
