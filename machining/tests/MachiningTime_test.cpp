@@ -9,6 +9,7 @@
 
 #include "machining/tests/TimedToolpath.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utProfile.h"
 #include "util/utSettingsStore.h"
 
@@ -87,7 +88,7 @@ TEST(MachiningTimeEstimate, ReadsTheStoredSettingsWithTheirDefaultsAndCorrection
     };
     for (const Case& c : cases) {
         utTempFolder folder;
-        const std::wstring path = (folder.Path() / "ZentuV1.ini").wstring();
+        const std::wstring path = utWidePath(folder.Path() / "ZentuV1.ini");
         if (c.file)
             folder.Write("ZentuV1.ini", c.file);
         utSettingsFileReader file(path);

@@ -91,7 +91,7 @@ protected:
     // The window program's own settings file, in a configuration folder of the test's.
     void SetUp() override
     {
-        m_profile = fs::path(utGetProfilePath()).stem().wstring();
+        m_profile = utWidePath(utFsPath(utGetProfilePath()).stem());
         m_config.emplace("XDG_CONFIG_HOME", (m_home.Path() / "config").string());
         utSetProfileName(utApplicationProfileName());
     }

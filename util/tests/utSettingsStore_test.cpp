@@ -97,7 +97,7 @@ TEST(utSettingsStore, AnotherProgramsSettingsFileIsReadAsWrittenAndNeverWritten)
                              "[/Forms/./Cut/../Other]\n"
                              "Deg=\xC2\xB0\n";
     const std::filesystem::path path = folder.Write("Bramlex/OtherV1.ini", text);
-    utSettingsFileReader file(path.wstring());
+    utSettingsFileReader file(utWidePath(path));
     ASSERT_EQ(file.GetState(), utSettingsFileReader::State::Read);
     const std::map<std::wstring, std::optional<std::wstring>> expected = {
         {L"/Top", L"1"},
@@ -126,11 +126,11 @@ TEST(utSettingsStore, AnotherProgramsSettingsFileIsReadAsWrittenAndNeverWritten)
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
 
     // Bytes that are no UTF-8 read as Latin-1; a missing file and a folder hold nothing.
-    utSettingsFileReader latin(folder.Write("latin.ini", "[A]\nName=Jos\xE9\n").wstring());
+    utSettingsFileReader latin(utWidePath(folder.Write("latin.ini", "[A]\nName=Jos\xE9\n")));
     EXPECT_EQ(latin.Read(L"/A/Name"), L"Jos\u00e9");
-    utSettingsFileReader missing((folder.Path() / "none.ini").wstring());
+    utSettingsFileReader missing(utWidePath(folder.Path() / "none.ini"));
     EXPECT_EQ(missing.GetState(), utSettingsFileReader::State::Missing);
     EXPECT_EQ(missing.Read(L"/Top"), std::nullopt);
-    utSettingsFileReader notAFile((folder.Path() / "Bramlex").wstring());
+    utSettingsFileReader notAFile(utWidePath(folder.Path() / "Bramlex"));
     EXPECT_EQ(notAFile.GetState(), utSettingsFileReader::State::Unreadable);
 }

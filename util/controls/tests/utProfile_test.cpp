@@ -14,6 +14,7 @@
 #include "util/controls/utFileSettingsStore.h"
 #include "util/tests/utGermanLocale.h"
 #include "util/tests/utTempFolder.h"
+#include "util/utFilePaths.h"
 #include "util/utSettingsStore.h"
 #include "util/utStringConv.h"
 
@@ -174,8 +175,8 @@ TEST_F(ProfileTest, AnotherProgramReadsTheSettingsFileAsTheToolkitDoes)
     const std::filesystem::path edited = m_tmp.Path() / "edited.ini";
     std::ofstream(edited, std::ios::binary) << text;
     wxLogNull quiet;  // the toolkit warns of the name given twice
-    utFileSettingsStore toolkit(edited.wstring());
-    utSettingsFileReader reader(edited.wstring());
+    utFileSettingsStore toolkit(utWidePath(edited));
+    utSettingsFileReader reader(utWidePath(edited));
     for (const wchar_t* key : {L"/Top", L"/Forms/Depth", L"/Forms/Lead", L"/Forms/Path", L"/Forms/Odd=Name",
                                L"/Forms/Twice", L"/Forms/case", L"/forms/CASE", L"/Forms/Bad", L"/Forms/Cut/Depth",
                                L"/Forms/Other/Deg", L"/Forms/Cut/Deg", L"/Depth", L"/Forms/Missing"})
