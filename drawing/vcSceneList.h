@@ -60,6 +60,13 @@ public:
 
     // A surface of the size in pixels; text drawn through text (none: no text is drawn).
     vcSceneList(int width, int height, vcSceneText* text);
+    // A large recording gone (a zoom or pan records the scene again) asks for the heap's free
+    // pages to go back to the system soon.
+    ~vcSceneList() override;
+    vcSceneList(const vcSceneList&) = delete;
+    vcSceneList& operator=(const vcSceneList&) = delete;
+    // The points from which a recording counts as large.
+    static constexpr size_t largePoints = 500000;
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
 
