@@ -672,6 +672,16 @@ protected:
         return true;
     }
 
+public:
+    // What the library keeps now, in bytes, and of how many batches.
+    std::pair<size_t, size_t> KeptBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& [serial, k] : m_kept)
+            bytes += k.xyz.capacity() * sizeof(float) + k.colours.capacity() + k.indices.capacity() * sizeof(uint32_t);
+        return {bytes, m_kept.size()};
+    }
+
 private:
     struct Kept {
         std::weak_ptr<const void> life;
@@ -704,10 +714,17 @@ public:
     void DrawPicture(const utImage&, const vcPixelRect&) override { ++fills; }
 };
 
+class OffscreenView3d;
+OffscreenView3d* g_view3d = nullptr;
+
 // Where the resident memory is after a step: the heap's blocks in use, what it holds free and
 // the blocks mapped on their own.
 void ReportHeap(const char* step)
 {
+    if (g_view3d) {
+        const auto [bytes, batches] = g_view3d->KeptBytes();
+        std::printf("KEPT3D %s: %zu batches, %.1f MB; made %zu batches of %zu points so far\n", step, batches, double(bytes) / 1048576.0, g_view3d->batchesMade, g_view3d->pointsMade);
+    }
     const struct mallinfo2 heap = mallinfo2();
     std::printf("HEAP %s: in use %.1f MB, free %.1f MB, mapped blocks %.1f MB, resident %.1f MB\n", step,
                 double(heap.uordblks) / 1048576.0, double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0,
@@ -868,6 +885,7 @@ bool TimePaints(BramlexCadDoc& doc)
     });
     // A person's use of both views, twice: what each zoom, pan and turn keeps must not pile up.
     theDrawableList.SetView(&view3d);
+    g_view3d = &view3d;
     ReportHeap("before the walk");
     vcScenePicture shown;
     ok = ok && Timed("walk views", [&] { return WalkViews(view3d, view2d, shown); });

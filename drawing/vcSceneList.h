@@ -128,6 +128,7 @@ public:
     vcCanvas& BeginDrawing() override { return m_layer->GetList(); }
     void EndDrawing() override {}
     const std::shared_ptr<vcSceneLayer>& GetLayer() const { return m_layer; }
+    bool IsLarge() const override { return m_layer->GetList().GetPointCount() >= vcSceneList::largePoints; }
 
 private:
     std::shared_ptr<vcSceneLayer> m_layer;
