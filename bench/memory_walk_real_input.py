@@ -1,11 +1,11 @@
 #!/usr/bin/python3
 # The resident memory of the real program through real input (by hand, not in the suite): a new job
 # of COUNT objects of rings (100,000 unless given), all selected, pocketed with the form's tool;
-# then twice a person's walk of both views: three wheel steps over the 3D view, a pan (middle
+# then WALKS times (twice unless given) a person's walk of both views, each further in: three wheel steps over the 3D view, a pan (middle
 # button) and a turn (left button), F2, three wheel steps over the 2D view and a pan; after the
 # pocket and after each walk the screen settles and the program rests three seconds, and the
 # program's resident memory (VmRSS) is printed with the load. The aim: under 1.5 GB at 100,000.
-#   memory_walk_real_input.py PROGRAM SCREENSHOT_DIR [COUNT]
+#   memory_walk_real_input.py PROGRAM SCREENSHOT_DIR [COUNT [WALKS]]
 import os
 import sys
 import time
@@ -13,6 +13,7 @@ import time
 sys.dont_write_bytecode = True  # nothing written beside the sources
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app", "tests"))
 COUNT = int(sys.argv[3]) if len(sys.argv) > 3 else 100000
+WALKS = int(sys.argv[4]) if len(sys.argv) > 4 else 2
 del sys.argv[3:]
 import real_input_speed as speed  # noqa: E402
 
@@ -79,7 +80,7 @@ def steps(home, work):
     time.sleep(2)
     road.wait_still(road.SCREEN, "the pocket", 900, done=lambda rows: not speed.working(rows))
     settled("after the pocket")
-    for n in (1, 2):
+    for n in range(1, WALKS + 1):
         walk(n)
     road.screenshot("memory_walk_end")
 
