@@ -12,8 +12,10 @@
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
 // commands make. "ringpocket" is the rings' drawing with a pocket of the 1 mm end mill in every
 // ring, then one full paint of the 3D view and of the 2D view off screen, a paint again and three
-// zoom steps in each, painted (TimePaints: the views' own work), and the 2D view's scene recorded
-// and drawn into pixels in bands on one thread and on all (the rasteriser's part of its paint).
+// zoom steps in each, painted (TimePaints: the views' own work), the 2D view's scene recorded
+// and drawn into pixels in bands on one thread and on all (the rasteriser's part of its paint),
+// then a fixed walk of zooms, pans and turns of both views, twice, each followed by a pause, and
+// the resident memory after it, which must stay under 1.5 GB at 100,000 (WalkViews).
 //
 // Select all, taking half out and save G-code run several times each, their set-up made again
 // untimed before every run, and print the median run (see TimedMedian); the other steps run once.
@@ -33,7 +35,10 @@
 //
 //   scaling_bench [largest [threads]]     sizes 2,000, 20,000 and `largest` (100,000 unless
 //                                         given; 0 leaves it out); worker threads 8 unless given
-//   scaling_bench --job KIND N THREADS DIR   one drawing (used by the bench itself)
+//   scaling_bench --job KIND N [THREADS [DIR]]   one drawing (used by the bench itself; by hand,
+//                                          8 threads and a folder of its own unless given); for
+//                                          ringpocket the line "WALK MB" gives the resident
+//                                          memory after both views' walk (WalkViews)
 //   scaling_bench --reopen FILE [AGAIN]    reopen one job file (used by the bench itself); with
 //                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
 //                                          open, as the Open command does; with AGAIN, save the
@@ -65,6 +70,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -96,6 +102,7 @@
 #include "operations/PocketBuilder.h"
 #include "operations/ProfileBuilder.h"
 #include "operations/ToolpathPosForm.h"
+#include "platform/LargeBuffer.h"
 #include "post/mcPostProcessorScanner.h"
 #include "post/mcToolpathSaver.h"
 #include "post/tests/mcFixedPathSaver.h"
@@ -128,7 +135,7 @@ const char* const kKinds[] = {"circles", "polylines", "letters", "rings", "packe
 const char* const kSteps[] = {"import", "select all", "deselect half", "profile", "pocket",
                               "paint 3D", "paint 3D again", "zoom 3D", "paint 2D", "zoom 2D", "record 2D",
                               "raster 2D, 1 thread", "raster 2D, all threads",
-                              "save job", "reopen", "save G-code"};
+                              "walk views", "walk views again", "save job", "reopen", "save G-code"};
 
 // The process's resident memory now, and its peak so far, in megabytes.
 double ResidentMB()
@@ -639,24 +646,52 @@ public:
     double GetLineBatchTolerance() const override { return b3dGraphicsView::GetLineBatchTolerance(); }
     size_t batchesMade = 0, pointsMade = 0, segmentsDrawn = 0;
 
+    // As the window's paint: what a toolpath that went, or a batch made again, left behind is
+    // dropped first.
+    void PaintAsTheWindow()
+    {
+        std::erase_if(m_kept, [](const auto& entry) { return entry.second.life.expired(); });
+        Paint();
+    }
+
 protected:
     bool DrawLineBatchPrimitive(const b3dLineBatch& batch) override
     {
-        auto [kept, fresh] = m_segments.try_emplace(batch.GetSerial(), 0);
+        auto [kept, fresh] = m_kept.try_emplace(batch.GetSerial());
         if (fresh) {
-            std::vector<uint8_t> colours;
-            std::vector<uint32_t> indices;
-            batch.MakeSegments(colours, indices);
-            kept->second = indices.size() / 2;
+            // What the graphics library keeps of the batch: its points, a colour for each and the
+            // segments' indices (software OpenGL keeps them in the process's own memory).
+            Kept& k = kept->second;
+            k.life = batch.GetLifeToken();
+            batch.MakeSegments(k.colours, k.indices);
+            k.xyz = batch.GetCoordinates();
+            k.segments = k.indices.size() / 2;
             ++batchesMade;
             pointsMade += batch.GetPointCount();
         }
-        segmentsDrawn += kept->second;
+        segmentsDrawn += kept->second.segments;
         return true;
     }
 
+public:
+    // What the library keeps now, in bytes, and of how many batches.
+    std::pair<size_t, size_t> KeptBytes() const
+    {
+        size_t bytes = 0;
+        for (const auto& [serial, k] : m_kept)
+            bytes += k.xyz.capacity() * sizeof(float) + k.colours.capacity() + k.indices.capacity() * sizeof(uint32_t);
+        return {bytes, m_kept.size()};
+    }
+
 private:
-    std::unordered_map<uint64_t, size_t> m_segments;
+    struct Kept {
+        std::weak_ptr<const void> life;
+        std::vector<float> xyz;
+        std::vector<uint8_t> colours;
+        std::vector<uint32_t> indices;
+        size_t segments = 0;
+    };
+    std::unordered_map<uint64_t, Kept> m_kept;
 };
 
 // The 2D view off screen: a canvas that takes the view's lines and fills and counts them.
@@ -680,6 +715,100 @@ public:
     void DrawPicture(const utImage&, const vcPixelRect&) override { ++fills; }
 };
 
+class OffscreenView3d;
+OffscreenView3d* g_view3d = nullptr;
+
+// Where the resident memory is after a step: the heap's blocks in use, what it holds free and
+// the blocks mapped on their own.
+void ReportHeap(const char* step)
+{
+    if (g_view3d) {
+        const auto [bytes, batches] = g_view3d->KeptBytes();
+        std::printf("KEPT3D %s: %zu batches, %.1f MB; made %zu batches of %zu points so far\n", step, batches, double(bytes) / 1048576.0, g_view3d->batchesMade, g_view3d->pointsMade);
+    }
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("HEAP %s: in use %.1f MB, free %.1f MB, mapped blocks %.1f MB, resident %.1f MB\n", step,
+                double(heap.uordblks) / 1048576.0, double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0,
+                ResidentMB());
+    std::fflush(stdout);
+}
+
+// A person looking at the views after using them: the program's threads idle until the heap's
+// free pages asked back while the views were used have gone to the system (at most 3 s).
+void PauseAsAPerson()
+{
+    const unsigned long before = FreedMemoryReturnsSoFar();
+    const auto until = Clock::now() + std::chrono::seconds(3);
+    while (FreedMemoryReturnsSoFar() == before && Clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+// The 2D view drawn as the window draws it: the scene recorded on this thread, then drawn into
+// the kept picture in bands on the pool from a thread of its own.
+bool DrawAsTheWindow(vcCadView& view, vcScenePicture& shown, int width, int height)
+{
+    auto scene = std::make_shared<vcSceneList>(width, height, nullptr);
+    view.OnDraw(*scene);
+    if (shown.width != width || shown.height != height) {
+        shown.width = width;
+        shown.height = height;
+        shown.pixels.assign(static_cast<size_t>(width) * height, 0xFF000000u);
+    }
+    bool ok = false;
+    std::thread away([&] { ok = vcSceneRaster::Draw(*scene, 0, height, shown, utThreadPool::Shared()); });
+    away.join();
+    return ok;
+}
+
+// A fixed walk of both views as a person uses them after a step: in the 3D view three wheel
+// steps in, a pan and a turn (each a drag of four moves, then the release), three wheel steps
+// out; then in the 2D view three wheel steps in, a pan and three wheel steps out. Every change is
+// painted as the windows paint it.
+bool WalkViews(OffscreenView3d& view3d, vcCadView& view2d, vcScenePicture& shown)
+{
+    const int width = view3d.GetWidth(), height = view3d.GetHeight();
+    for (int step = 0; step < 3; ++step) {
+        view3d.OnMouseWheel(1, false);
+        view3d.PaintAsTheWindow();
+    }
+    b3dMouseFlags pan, turn;
+    pan.middle = true;
+    turn.left = true;
+    const int x = width / 2, y = height / 2;
+    view3d.OnMButtonDown(x, y);
+    for (int move = 1; move <= 4; ++move) {
+        view3d.OnMouseMove(pan, x + 50 * move, y + 20 * move);
+        view3d.PaintAsTheWindow();
+    }
+    view3d.OnMButtonUp(x + 200, y + 80);
+    view3d.PaintAsTheWindow();
+    view3d.OnLButtonDown(x, y);
+    for (int move = 1; move <= 4; ++move) {
+        view3d.OnMouseMove(turn, x + 40 * move, y - 10 * move);
+        view3d.PaintAsTheWindow();
+    }
+    view3d.OnLButtonUp(x + 160, y - 40);
+    view3d.PaintAsTheWindow();
+    for (int step = 0; step < 3; ++step) {
+        view3d.OnMouseWheel(-1, false);
+        view3d.PaintAsTheWindow();
+    }
+    bool ok = view3d.segmentsDrawn > 0;
+    const int w2 = view2d.GetClientWidth(), h2 = view2d.GetClientHeight();
+    for (int step = 0; step < 3; ++step) {
+        view2d.ZoomAtPoint(w2 / 2, h2 / 2, 1);
+        ok = DrawAsTheWindow(view2d, shown, w2, h2) && ok;
+    }
+    const gePoint2 from = view2d.ClientToWorld(vcPixel{w2 / 2, h2 / 2}), to = view2d.ClientToWorld(vcPixel{w2 / 2 + 300, h2 / 2 + 120});
+    view2d.Pan(from, to);
+    ok = DrawAsTheWindow(view2d, shown, w2, h2) && ok;
+    for (int step = 0; step < 3; ++step) {
+        view2d.ZoomAtPoint(w2 / 2, h2 / 2, -1);
+        ok = DrawAsTheWindow(view2d, shown, w2, h2) && ok;
+    }
+    return ok;
+}
+
 // One full paint of the 3D view and of the 2D view of the job, at a window's size, zoomed to the
 // job: the first paint after the toolpath came (every move walked), a paint again, and three
 // zoom steps in, each painted, as the wheel gives them.
@@ -694,19 +823,19 @@ bool TimePaints(BramlexCadDoc& doc)
     view3d.OnSize(kWidth, kHeight);
     view3d.ShowStandardView(32977);  // iso, zoomed to the scene
     bool ok = Timed("paint 3D", [&] {
-        view3d.Paint();
+        view3d.PaintAsTheWindow();
         return view3d.segmentsDrawn > 0;
     });
     std::printf("PAINT3D %zu|%zu|%zu\n", view3d.batchesMade, view3d.pointsMade, view3d.segmentsDrawn);
     ok = ok && Timed("paint 3D again", [&] {
         const size_t made = view3d.batchesMade;
-        view3d.Paint();
+        view3d.PaintAsTheWindow();
         return view3d.batchesMade == made;
     });
     ok = ok && Timed("zoom 3D", [&] {
         for (int step = 0; step < 3; ++step) {
             view3d.OnMouseWheel(1, false);
-            view3d.Paint();
+            view3d.PaintAsTheWindow();
         }
         return true;
     });
@@ -755,6 +884,21 @@ bool TimePaints(BramlexCadDoc& doc)
         }
         return true;
     });
+    // A person's use of both views, twice: what each zoom, pan and turn keeps must not pile up.
+    theDrawableList.SetView(&view3d);
+    g_view3d = &view3d;
+    ReportHeap("before the walk");
+    vcScenePicture shown;
+    ok = ok && Timed("walk views", [&] { return WalkViews(view3d, view2d, shown); });
+    ReportHeap("walk views");
+    PauseAsAPerson();
+    ReportHeap("walk views, then a pause");
+    ok = ok && Timed("walk views again", [&] { return WalkViews(view3d, view2d, shown); });
+    ReportHeap("walk views again");
+    PauseAsAPerson();
+    ReportHeap("walk views again, then a pause");
+    std::printf("WALK %.1f\n", ResidentMB());
+    theDrawableList.SetView(nullptr);
     view2d.SetDocument(nullptr);
     std::fflush(stdout);
     return ok;
@@ -884,7 +1028,7 @@ struct Figures {
     std::map<std::string, int> runs;
     std::string failedStep;
     std::vector<std::string> boxes;
-    double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0;
+    double peak = 0, reopenPeak = 0, beforeSave = 0, fileMB = 0, walkMB = 0;
     // Select all and deselect half by size, from the runs in turn (RunInTurn).
     std::map<int, std::pair<double, double>> turns;
     bool ok = false;
@@ -932,6 +1076,8 @@ void Parse(const std::string& text, Figures& f)
             f.resident[name] = b;
             f.still[name] = d;
             f.stillFrom[name] = e;
+        } else if (std::sscanf(line.c_str(), "WALK %lf", &a) == 1) {
+            f.walkMB = a;
         } else if (std::sscanf(line.c_str(), "PEAK %lf", &a) == 1) {
             f.peak = a;
         } else if (std::sscanf(line.c_str(), "REOPEN %lf|%lf|%d", &a, &b, &c) == 3) {
@@ -980,6 +1126,9 @@ void PrintFigures(const std::string& kind, int count, const char* which, Figures
             std::printf("  %-14s %9.2f s  %8.2f CPU-s  %8.0f MB  still at most %.2f s (from %.2f s)\n", step,
                         f.seconds[step], f.cpu[step], f.resident[step], f.still[step], f.stillFrom[step]);
     }
+    if (f.walkMB > 0)
+        std::printf("  after both views' walk twice and a pause: %.0f MB resident (%s 1.5 GB)\n", f.walkMB,
+                    f.walkMB < 1536.0 ? "under" : "OVER");
     std::printf("  peak %.0f MB; job file %.1f MB (%.2f KB per object); reopened peak %.0f MB\n", f.peak, f.fileMB,
                 1024.0 * f.fileMB / count, f.reopenPeak);
     if (!f.ok)
@@ -1145,6 +1294,11 @@ int main(int argc, char** argv)
     }
     if (argc >= 6 && std::string(argv[1]) == "--job")
         return RunJob(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
+    if (argc >= 4 && std::string(argv[1]) == "--job") {
+        // By hand: eight threads unless given, in a folder of its own.
+        utTempFolder folder;
+        return RunJob(argv[2], std::atoi(argv[3]), argc >= 5 ? std::max(1, std::atoi(argv[4])) : 8, folder.Path());
+    }
     if (argc >= 7 && std::string(argv[1]) == "--in-turn")
         return RunInTurn(argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), argv[6]);
     if (argc >= 3 && std::string(argv[1]) == "--reopen")

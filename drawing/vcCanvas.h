@@ -18,6 +18,9 @@ public:
     // The canvas that draws into the picture, until EndDrawing.
     virtual vcCanvas& BeginDrawing() = 0;
     virtual void EndDrawing() = 0;
+    // Whether the picture holds much memory (a recording of millions of points): a view keeps
+    // only one such picture of an object.
+    virtual bool IsLarge() const { return false; }
 };
 
 struct vcPixel {

@@ -16,7 +16,10 @@ vcCanvasLayer* vcKeptPicture::Find(const Key& key)
 
 vcCanvasLayer* vcKeptPicture::Keep(const Key& key, std::unique_ptr<vcCanvasLayer> layer)
 {
-    m_slots[1] = std::move(m_slots[0]);
+    if (m_slots[0].layer && m_slots[0].layer->IsLarge())
+        m_slots[1] = {};
+    else
+        m_slots[1] = std::move(m_slots[0]);
     m_slots[0].key = key;
     m_slots[0].layer = std::move(layer);
     return m_slots[0].layer.get();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/LargeBuffer.h"
 #include "util/utImage.h"
 
 namespace {
@@ -61,6 +62,15 @@ bool vcSamplePicture(const utImage& picture, const vcPixelRect& rect, int surfac
 }
 
 vcSceneList::vcSceneList(int width, int height, vcSceneText* text) : m_width(width), m_height(height), m_text(text) {}
+
+vcSceneList::~vcSceneList()
+{
+    if (m_points.size() >= largePoints) {
+        m_items = {};
+        m_points = {};
+        ReturnFreedMemorySoon();
+    }
+}
 
 void vcSceneList::SetPen(uint32_t colour, bool dotted)
 {

@@ -60,6 +60,13 @@ public:
 
     // A surface of the size in pixels; text drawn through text (none: no text is drawn).
     vcSceneList(int width, int height, vcSceneText* text);
+    // A large recording gone (a zoom or pan records the scene again) asks for the heap's free
+    // pages to go back to the system soon.
+    ~vcSceneList() override;
+    vcSceneList(const vcSceneList&) = delete;
+    vcSceneList& operator=(const vcSceneList&) = delete;
+    // The points from which a recording counts as large.
+    static constexpr size_t largePoints = 500000;
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
 
@@ -121,6 +128,7 @@ public:
     vcCanvas& BeginDrawing() override { return m_layer->GetList(); }
     void EndDrawing() override {}
     const std::shared_ptr<vcSceneLayer>& GetLayer() const { return m_layer; }
+    bool IsLarge() const override { return m_layer->GetList().GetPointCount() >= vcSceneList::largePoints; }
 
 private:
     std::shared_ptr<vcSceneLayer> m_layer;

@@ -8,6 +8,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dLineBatch.h"
 #include "geometry/b3dViewOptions.h"
+#include "platform/LargeBuffer.h"
 
 b3dGraphicsView::b3dGraphicsView(b3dDrawableList* scene) : m_scene(scene ? scene : &theDrawableList)
 {
@@ -79,6 +80,10 @@ void b3dGraphicsView::EndLineBatch()
 {
     if (!m_batch)
         return;
+    // A large batch made again (a zoom past its detail) let the one before it go, and the walk's
+    // pieces: the heap's free pages go back to the system soon.
+    if (m_batch->GetPointCount() >= largeBatchPoints)
+        ReturnFreedMemorySoon();
     m_batch = nullptr;
     m_penColour = m_penBeforeBatch;
 }

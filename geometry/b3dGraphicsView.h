@@ -2,6 +2,7 @@
 // window implements the primitives; tests use b3dRecordingView. Plain C++, so drawables never
 // depend on the window toolkit.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -98,6 +99,8 @@ public:
     // batch at each paint.
     void BeginLineBatch(b3dLineBatch& batch);
     void EndLineBatch();
+    // The points from which a batch counts as large (its making frees much memory).
+    static constexpr size_t largeBatchPoints = 1000000;
     bool IsRecordingLineBatch() const { return m_batch != nullptr; }
     // Every strip of the batch in its colour; the pen is left at the last strip's colour. True
     // unless the drawing failed.

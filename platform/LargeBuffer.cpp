@@ -4,8 +4,14 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
+#include <stop_token>
+#include <thread>
 
 extern char end;  // the end of the program's data, where its heap begins
 
@@ -68,6 +74,67 @@ void KeepFreedMemoryForReuse()
 void ReturnFreedMemory()
 {
     ::malloc_trim(0);
+}
+
+namespace {
+// The thread that returns the heap's free pages when asked, made at the first ask.
+class SoonReturner {
+public:
+    void Ask()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_asked = true;
+        if (!m_thread.joinable())
+            m_thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+        m_wake.notify_one();
+    }
+    unsigned long Returns() const { return m_returns.load(); }
+
+private:
+    void Run(std::stop_token stop)
+    {
+        // Long enough for the freeing that asked to finish and the asks of a wheel's few steps to
+        // fold into one; the gap keeps a long stream of asks from walking the heap all the time.
+        constexpr auto kSettle = std::chrono::milliseconds(300);
+        constexpr auto kGap = std::chrono::seconds(1);
+        std::unique_lock<std::mutex> hold(m_lock);
+        for (;;) {
+            if (!m_wake.wait(hold, stop, [this] { return m_asked; }))
+                return;
+            m_wake.wait_for(hold, stop, kSettle, [] { return false; });
+            if (stop.stop_requested())
+                return;
+            m_asked = false;
+            hold.unlock();
+            ReturnFreedMemory();
+            ++m_returns;
+            hold.lock();
+            m_wake.wait_for(hold, stop, kGap, [] { return false; });
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable_any m_wake;
+    bool m_asked = false;
+    std::atomic<unsigned long> m_returns{0};
+    std::jthread m_thread;  // last: stopped and joined first
+};
+
+SoonReturner& Returner()
+{
+    static SoonReturner returner;
+    return returner;
+}
+}  // namespace
+
+void ReturnFreedMemorySoon()
+{
+    Returner().Ask();
+}
+
+unsigned long FreedMemoryReturnsSoFar()
+{
+    return Returner().Returns();
 }
 
 void MergeFreedSmallBlocks()

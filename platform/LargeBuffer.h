@@ -24,6 +24,14 @@ void KeepFreedMemoryForReuse();
 // allocate.
 void ReturnFreedMemory();
 
+// ReturnFreedMemory on a thread of its own, a moment from now: for the window's thread when a view
+// has let go of a large kept drawing (a zoom, pan or turn makes another), so that what a person's
+// use of the views frees does not stay with the process. Asks that come while one waits, or
+// within a second of the last return, are served by one return after it.
+void ReturnFreedMemorySoon();
+// How many returns ReturnFreedMemorySoon has made so far.
+unsigned long FreedMemoryReturnsSoFar();
+
 // The heap keeps the small blocks a thread frees aside for quick reuse and merges them into its
 // free lists only at its next large request, all at once: after hundreds of thousands of small
 // frees that one request takes a tenth of a second or more. Called now and then while freeing a

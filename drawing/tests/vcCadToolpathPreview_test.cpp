@@ -12,6 +12,7 @@
 #include "util/utAppServices.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
+#include "drawing/vcKeptPicture.h"
 #include "drawing/vcRecordingCanvas.h"
 #include "drawing/vcSceneList.h"
 #include "geometry/vdContour.h"
@@ -190,6 +191,44 @@ TEST_F(PreviewTest, ALargePreviewIsDrawnOnceAtAMappingAndPutOnAgainAsAPicture)
     const int drawn = canvas.layersDrawn;
     large.Draw(&view, nullptr, nullptr);
     EXPECT_EQ(canvas.layersDrawn, drawn);
+}
+
+// Zooms and pans each make a picture: of small ones the last two stay (a preview image taken at
+// another mapping does not cost the screen's), of large ones only the last, so a recording of
+// millions of points is not kept twice.
+TEST(KeptPicture, KeepsTheLastTwoPicturesButOfLargeOnesOnlyTheLast)
+{
+    struct Layer : vcCanvasLayer {
+        explicit Layer(bool large) : large(large) {}
+        vcCanvas& BeginDrawing() override { return canvas; }
+        void EndDrawing() override {}
+        bool IsLarge() const override { return large; }
+        vcRecordingCanvas canvas;
+        bool large;
+    };
+    auto key = [](double scale) { return vcKeptPicture::Key{0.0, 0.0, scale, 800, 600, 1}; };
+    for (const bool large : {false, true}) {
+        vcKeptPicture kept;
+        kept.Keep(key(1.0), std::make_unique<Layer>(large));
+        kept.Keep(key(2.0), std::make_unique<Layer>(large));
+        EXPECT_NE(kept.Find(key(2.0)), nullptr) << large;
+        EXPECT_EQ(kept.Find(key(1.0)) != nullptr, !large) << large;
+        EXPECT_EQ(kept.GetCount(), large ? 1 : 2);
+    }
+    // A small picture beside a large one stays.
+    vcKeptPicture kept;
+    kept.Keep(key(1.0), std::make_unique<Layer>(false));
+    kept.Keep(key(2.0), std::make_unique<Layer>(true));
+    EXPECT_EQ(kept.GetCount(), 2);
+
+    // A scene's layer is large from vcSceneList::largePoints points on.
+    vcSceneList scene(800, 600, nullptr);
+    std::unique_ptr<vcCanvasLayer> layer = scene.MakeLayer(800, 600);
+    std::vector<vcPixel> points(vcSceneList::largePoints - 1);
+    layer->BeginDrawing().DrawLines(points.data(), points.size());
+    EXPECT_FALSE(layer->IsLarge());
+    layer->BeginDrawing().DrawLines(points.data(), 2);
+    EXPECT_TRUE(layer->IsLarge());
 }
 
 // The screen's scene records the preview's picture as a layer of its own, shared with the scene

@@ -1,5 +1,6 @@
 // The heap reserve of a large import or open: the small objects made while it is held come out of its room,
-// and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost.
+// and once they and the reserve are gone the heap shrinks back, so the room is no lasting cost. And
+// the heap's free pages given back soon, off the caller's thread, once a view let go of much.
 #include "platform/HeapReserve.h"
 #include "platform/PagesAhead.h"
 #include "platform/LargeBuffer.h"
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -158,6 +161,70 @@ TEST(HeapReserve, FindsItsRoomPastFreeRoomInsideTheHeap)
     EXPECT_LT(reinterpret_cast<std::uintptr_t>(again), at + kHole);
     std::free(again);
     for (void* p : held)
+        std::free(p);
+#endif
+}
+
+namespace {
+// The process's resident memory in bytes.
+std::size_t ProcessResidentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Waits up to ten seconds for a return made after `before` ones.
+bool ReturnComes(unsigned long before)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (FreedMemoryReturnsSoFar() == before) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+}  // namespace
+
+// A view lets go of a large drawing made of small blocks among blocks it keeps: the heap holds the
+// freed pages (the program tunes it to keep up to 64 MB at its top, and pages between kept blocks
+// never go back of themselves). An ask for a return soon gives them back without holding the
+// caller, and a burst of asks makes one return.
+TEST(ReturnFreedMemorySoon, GivesBackWhatAViewFreedBetweenKeptBlocksOnceForABurstOfAsks)
+{
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heap of its own to trim";
+#else
+    KeepFreedMemoryForReuse();
+    constexpr std::size_t kBlocks = 400000, kBytes = 240, kKeepEvery = 64;
+    std::vector<void*> made(kBlocks);
+    for (void*& p : made) {
+        p = std::malloc(kBytes);
+        std::memset(p, 1, kBytes);
+    }
+    for (std::size_t i = 0; i < kBlocks; ++i)
+        if (i % kKeepEvery != 0) {
+            std::free(made[i]);
+            made[i] = nullptr;
+        }
+    const std::size_t held = ProcessResidentBytes();
+    const unsigned long before = FreedMemoryReturnsSoFar();
+    const auto asked = std::chrono::steady_clock::now();
+    for (int ask = 0; ask < 5; ++ask)
+        ReturnFreedMemorySoon();
+    // The asks return at once: the work is another thread's.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
+    ASSERT_TRUE(ReturnComes(before)) << "no return came";
+    // Most of the ~90 MB freed between the kept blocks went back.
+    EXPECT_LT(ProcessResidentBytes() + (std::size_t(50) << 20), held);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(FreedMemoryReturnsSoFar(), before + 1) << "a burst of asks made more than one return";
+    for (void* p : made)
         std::free(p);
 #endif
 }

@@ -8,6 +8,7 @@
 #include <wx/glcanvas.h>
 
 #include "geometry/b3dLineBatch.h"
+#include "platform/LargeBuffer.h"
 
 namespace {
 template <typename F>
@@ -148,17 +149,24 @@ size_t b3dGLRenderer::GetBatchBufferBytes() const
 void b3dGLRenderer::DropExpiredBatches()
 {
     m_batchVisits += m_batches.size();
+    size_t dropped = 0;
     for (auto it = m_batches.begin(); it != m_batches.end();) {
         if (it->second.life.expired()) {
             for (unsigned buffer : {it->second.points, it->second.colours, it->second.segments})
                 if (buffer)
                     m_deleteBuffers(1, &buffer);
+            dropped += it->second.bytes + it->second.colourArray.size() +
+                       it->second.indexArray.size() * sizeof(uint32_t);
             it = m_batches.erase(it);
         } else {
             ++it;
         }
     }
     m_keptAfterDrop = m_batches.size();
+    // A software OpenGL keeps the buffers in the program's own heap: what they held goes back to
+    // the system soon.
+    if (dropped >= kLargeDrop)
+        ReturnFreedMemorySoon();
 }
 
 bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)

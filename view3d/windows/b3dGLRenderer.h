@@ -31,7 +31,7 @@ public:
     bool DrawLineBatch(const b3dLineBatch& batch);
     // How many rectangles were shown on their own (SwapRect): drawing outside the paints.
     unsigned GetPartialSwaps() const { return m_partialSwaps; }
-    // Frees the buffers of batches that are gone. Each paint asks, and so does a batch made once
+    // Frees the buffers of batches that are gone. Each paint asks before and after it draws, and so does a batch made once
     // the buffers kept have doubled since the last look: a paint of n batches looks at each kept
     // one a few times at most, not once per batch drawn.
     void DropExpiredBatches();
@@ -42,6 +42,8 @@ public:
     size_t GetBatchBufferBytes() const;
 
 private:
+    // The bytes of dropped buffers from which their memory is asked back for the system.
+    static constexpr size_t kLargeDrop = size_t{16} << 20;
     // A batch as the library draws it in one call: its points with a colour each, and the
     // segments of every strip as pairs of indices (a call per strip costs more than its lines).
     struct BatchBuffer {

@@ -338,6 +338,9 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     m_inPaintEvent = true;
     Paint();
     m_inPaintEvent = false;
+    // A batch made again in this paint (a zoom past its detail) let the one before it go: its
+    // buffer goes now rather than at the next paint, which may be long in coming.
+    m_gl->DropExpiredBatches();
     // A paint cut in steps showed nothing: the next one is the first shown (the one whose
     // picture, read back, may be black when the window has just come onto the screen).
     if (!WasLastPaintCut())
