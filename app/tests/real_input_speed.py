@@ -355,7 +355,11 @@ def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
     last_rows, changes = grab()[2], [started]
     shown = started  # the last change of the screen the step made (the probes' menu aside)
     ended = None
+    # The last moment the step was known to run: a picture that does not yet show its end began
+    # then. Its end lies between that and the picture that shows it.
+    running = started
     while time.time() - started < 600:
+        grabbing = time.time()
         rows = grab()[2]
         taken = time.time()
         if seen is None and shows_bar(rows):
@@ -364,7 +368,9 @@ def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
             changes.append(taken)
             shown = taken
             last_rows = rows
-        if ended is None and over() and not working(rows) and (seen is not None or not needs_bar):
+        if ended is None and not (over() and not working(rows) and (seen is not None or not needs_bar)):
+            running = grabbing
+        elif ended is None:
             ended = taken
             # Over is not yet answering: the views may still hold the window's thread.
             answered = answer(what)
@@ -395,10 +401,11 @@ def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
          % (what, "%.2f s" % seen if seen is not None else "never", ended - started, SETTLED[what], still, limit,
             os.getloadavg()[0]))
     misses = []
-    # A step over within the limit needs no bar: a picture of the screen can take longer than the
-    # bar is up, and the person was not kept waiting. Its end is known only at the picture that
-    # shows it, so the time judged is an upper bound.
-    if seen is None and ended - started <= limit:
+    # A step that may have been over within the limit needs no bar: a picture of the screen can
+    # take longer than the bar is up, and the person was not kept waiting. Its end is known only
+    # to lie between the last picture that did not show it and the first that did; a bar is asked
+    # for only when the step surely ran past the limit.
+    if seen is None and running - started <= limit:
         step("%s: over before a bar was needed" % what)
     elif seen is None or seen > limit:
         misses.append("%s: the bar was seen %s after the step began, not within %.1f s"
