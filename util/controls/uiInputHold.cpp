@@ -68,9 +68,25 @@ bool ForMainWindow(const GdkEvent* event)
     return top && event->any.window && gdk_window_get_toplevel(event->any.window) == top;
 }
 
+bool IsPointer(const GdkEvent* event)
+{
+    return event->type != GDK_KEY_PRESS && event->type != GDK_KEY_RELEASE;
+}
+
+// A click on a window the work left enabled (the simulation's Stop, in the pane it keeps alive
+// while the run works) is that window's to take as ever; only what a disabled window would
+// swallow waits. Keys go to the frame, which stays enabled, and so always wait.
+bool TakenByLiveWindow(const GdkEvent* event)
+{
+    if (!IsPointer(event))
+        return false;
+    GtkWidget* widget = WidgetOf(event);
+    return widget && gtk_widget_is_sensitive(widget);
+}
+
 bool Holds(const GdkEvent* event)
 {
-    return IsInput(event) && ForMainWindow(event) && !PassesThrough(event);
+    return IsInput(event) && ForMainWindow(event) && !PassesThrough(event) && !TakenByLiveWindow(event);
 }
 
 // The toolkit's dispatch of each event, but the main window's input is held.
@@ -108,6 +124,8 @@ void Sort()
         } else if (PassesThrough(event)) {
             gtk_main_do_event(event);
             gdk_event_free(event);
+        } else if (TakenByLiveWindow(event)) {
+            rest.push_back(event);
         } else {
             g_held.push_back(event);
         }
