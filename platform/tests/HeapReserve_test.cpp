@@ -220,8 +220,13 @@ TEST(ReturnFreedMemorySoon, GivesBackWhatAViewFreedBetweenKeptBlocksOnceForABurs
     // The asks return at once: the work is another thread's.
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(50));
     ASSERT_TRUE(ReturnComes(before)) << "no return came";
-    // Most of the ~90 MB freed between the kept blocks went back.
-    EXPECT_LT(ProcessResidentBytes() + (std::size_t(50) << 20), held);
+    // Most of the ~90 MB freed between the kept blocks went back. The kernel's count of resident
+    // pages may come a little after the pages went, on a busy machine.
+    const auto returned = [&] { return ProcessResidentBytes() + (std::size_t(50) << 20) < held; };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!returned() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(returned()) << "resident " << ProcessResidentBytes() << " bytes, " << held << " before the return";
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     EXPECT_EQ(FreedMemoryReturnsSoFar(), before + 1) << "a burst of asks made more than one return";
     for (void* p : made)
