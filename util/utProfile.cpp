@@ -218,28 +218,24 @@ std::wstring utProfilePathOf(const std::wstring& profile)
     return folder.empty() ? std::wstring() : PathOf(folder, profile);
 }
 
+std::optional<std::wstring> utSettingsReader::Read(const std::wstring& section, const std::wstring& entry) const
+{
+    if (m_store)
+        return ReadText(m_store, section, entry);
+    std::lock_guard lock(g_profileMutex);
+    return ReadText(section, entry);
+}
+
 int utSettingsReader::GetInt(const std::wstring& section, const std::wstring& entry, int defaultValue) const
 {
-    std::optional<std::wstring> text;
-    if (m_store) {
-        text = ReadText(m_store, section, entry);
-    } else {
-        std::lock_guard lock(g_profileMutex);
-        text = ReadText(section, entry);
-    }
+    const std::optional<std::wstring> text = Read(section, entry);
     if (!text) return defaultValue;
     return ParseInt(*text).value_or(defaultValue);
 }
 
 double utSettingsReader::GetDouble(const std::wstring& section, const std::wstring& entry, double defaultValue) const
 {
-    std::optional<std::wstring> text;
-    if (m_store) {
-        text = ReadText(m_store, section, entry);
-    } else {
-        std::lock_guard lock(g_profileMutex);
-        text = ReadText(section, entry);
-    }
+    std::optional<std::wstring> text = Read(section, entry);
     if (!text) {
         // A missing entry reads as the default's "%f" text, as it always has.
         char buf[400];

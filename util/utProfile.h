@@ -4,6 +4,7 @@
 // as Forms/Cut); an entry is one value. Integers and bools are written as whole numbers, strings
 // as they are, doubles as "%1.10f" in the C locale. Every write is saved at once.
 #pragma once
+#include <optional>
 #include <string>
 
 class utSettingsStore;
@@ -49,5 +50,8 @@ public:
     double GetDouble(const std::wstring& section, const std::wstring& entry, double defaultValue) const;
 
 private:
+    // The entry's text from the store, or from the program's settings under their lock.
+    std::optional<std::wstring> Read(const std::wstring& section, const std::wstring& entry) const;
+
     utSettingsStore* m_store = nullptr;
 };
