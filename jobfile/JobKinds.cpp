@@ -16,8 +16,6 @@
 #include "machining/ProfileTabs.h"
 #include "machining/QuickEngraveBuilder.h"
 #include "machining/TwoToolPocketBuilder.h"
-#include "toolpath/mcCompositeToolpath.h"
-#include "toolpath/mcContourGroupToolpath.h"
 #include "toolpath/mcDrillParameterData.h"
 #include "toolpath/mcTabsData.h"
 #include "toolpath/mcToolpath.h"
@@ -102,27 +100,15 @@ struct NoFilter : utParameterRecord {
     bool ReadParameters(utParameterObject*) override { return false; }
 };
 
-// Whether the toolpath, or a part of it, would have held more moves than a toolpath holds.
-bool TooManyMoves(const mcToolpath& toolpath)
-{
-    if (const auto* group = dynamic_cast<const mcContourGroupToolpath*>(&toolpath))
-        return group->HasTooManyMoves();
-    if (const auto* composite = dynamic_cast<const mcCompositeToolpath*>(&toolpath))
-        for (int i = 0; i < composite->GetChildCount(); ++i)
-            if (composite->GetChild(i) && TooManyMoves(*composite->GetChild(i)))
-                return true;
-    return false;
-}
-
 // A toolpath of the build kept in the job's list, in the order they go out.
 bool Keep(const KindBuild& build, std::unique_ptr<mcToolpath> toolpath, std::string& error)
 {
     if (!toolpath)
         return error = "no toolpath came out", false;
-    if (TooManyMoves(*toolpath))
-        return error = "the toolpath would hold more than 2 GB of moves, more than one toolpath holds: give the tool "
-                       "a larger stepdown or stepover, or fewer passes",
-               false;
+    // The builders refuse such a toolpath themselves, with the same words: this holds whatever
+    // kind comes next.
+    if (const FormRefusal refusal = CheckToolpathMoves(*toolpath))
+        return error = utWideToUtf8(refusal.text), false;
     // A toolpath whose moves would pass what one toolpath holds (2 GB) comes out without any: an
     // empty G-code file is no success.
     const mcMoveStatistics& moves = toolpath->GetMoveStatistics();
@@ -409,6 +395,8 @@ bool BuildPocket(const KindBuild& build, std::string& error)
                                                 .position = position,
                                                 .tool = &build.tool,
                                                 .createPreview = true});
+    if (!pocket.toolpath && pocket.refused && !pocket.notices.empty())
+        return error = utWideToUtf8(pocket.notices.back().text), false;
     if (pocket.Question())
         return error = "it would cut deeper than the material is thick", false;
     return Keep(build, std::move(pocket.toolpath), error);

@@ -35,6 +35,8 @@ inline constexpr unsigned TooManyClearanceSteps = 967;
 inline constexpr unsigned TooManyClearancePasses = 968;
 inline constexpr unsigned AllowanceTooManySteps = 969;
 inline constexpr unsigned InlayStepTooManyRings = 975;
+// A toolpath whose moves would pass what one toolpath holds (CheckToolpathMoves).
+inline constexpr unsigned TooManyMoves = 976;
 // A tool of a kind the form's chooser does not offer.
 inline constexpr unsigned ToolKindRefused = 1300;
 

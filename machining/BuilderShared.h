@@ -42,6 +42,13 @@ inline bool WithinLimits(const FormRefusal& refusal, BuildNotices& notices)
     return false;
 }
 
+// Whether the toolpath holds its moves (CheckToolpathMoves); else false with the notice that says
+// so, told by silent builds too.
+inline bool HoldsItsMoves(const mcToolpath& toolpath, BuildNotices& notices)
+{
+    return WithinLimits(CheckToolpathMoves(toolpath), notices);
+}
+
 // Whether cutDepth takes no more passes at the tool's stepdown than a machine can run
 // (CheckPassLimits); else false with the notice that says so, told by silent builds too.
 inline bool PassesWithinReach(double cutDepth, const mcTool* tool, bool metric, BuildNotices& notices)

@@ -136,6 +136,10 @@ DrillingResult MakeDrillingToolpath(const DrillingRequest& request)
     std::unique_ptr<mcToolpath> toolpath = std::make_unique<mcDrillingToolpath>(
         record.m_toolpathName, tool->Clone(tool->IsMetric()).release(), points, position, levels.topZ, levels.peckStep,
         levels.retractZ, request.vectors ? request.vectors->Clone() : nullptr);
+    if (!HoldsItsMoves(*toolpath, built.notices)) {
+        built.refused = true;
+        return built;
+    }
     if (toolpath->IsEmpty())
         return built;
     {
@@ -147,6 +151,10 @@ DrillingResult MakeDrillingToolpath(const DrillingRequest& request)
         const double tolerance = mcGetDefaultTolerance(job.metric, mcTolerance3d);
         if (auto projected = ProjectDrillingToolpathOntoModel(job, toolpath.get(), tolerance))
             toolpath = std::move(projected);
+        if (!HoldsItsMoves(*toolpath, built.notices)) {
+            built.refused = true;
+            return built;
+        }
     }
     if (!utIsNilUuid(record.m_toolpathId))
         toolpath->SetUUID(record.m_toolpathId);

@@ -13,6 +13,7 @@
 #include "toolpath/mcPocketParameterData.h"
 #include "toolpath/mcProfileParameterData.h"
 #include "toolpath/mcTabsData.h"
+#include "toolpath/mcToolpath.h"
 #include "tools/mcTool.h"
 #include "tools/mcToolType.h"
 #include "tools/mcValueRanges.h"
@@ -285,6 +286,13 @@ FormRefusal CheckPocketLimits(const vdContourGroup& contours, const mcPocketPara
 FormRefusal CheckQuickEngraveForm(const mcTool* tool)
 {
     return CheckTool(tool, QuickEngraveToolKinds());
+}
+
+FormRefusal CheckToolpathMoves(const mcToolpath& toolpath)
+{
+    if (!toolpath.HasTooManyMoves())
+        return {};
+    return LimitRefusal(BuilderMessage::TooManyMoves, FormField::None);
 }
 
 TabPlacement SettleTabPlacement(const mcTabsData& tabs)

@@ -12,6 +12,7 @@ class mcPocketParameterData;
 class mcProfileParameterData;
 class mcTabsData;
 class mcTool;
+class mcToolpath;
 class vdContourGroup;
 
 // The tool kinds (mcToolType) each form's tool chooser offers, in the order it lists them.
@@ -116,6 +117,12 @@ FormRefusal CheckPassLimits(double cutDepth, const mcTool* tool, const mcTool* c
 FormRefusal CheckPocketLimits(const vdContourGroup& contours, const mcPocketParameterData& record, const mcTool* tool,
                               const mcTool* clearanceTool, bool metric);
 FormRefusal CheckQuickEngraveForm(const mcTool* tool);
+
+// A toolpath that came out whole: neither it nor a part of it would have held more moves than one
+// toolpath holds (mcToolpath::HasTooManyMoves), which comes out without them. Every builder
+// refuses such a toolpath with this refusal's notice (976), told by silent builds too; the forms
+// tell it and keep no toolpath, and the job runner refuses it in the same words.
+FormRefusal CheckToolpathMoves(const mcToolpath& toolpath);
 
 // How the tab form places tabs on each vector from its settings (its Add Tabs): a number of them
 // (spacing 0, fewest = most = the number, 1 to 100), or one every spacing along the vector, at

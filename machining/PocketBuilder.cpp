@@ -393,6 +393,14 @@ PocketResult MakeSingleToolPocket(const PocketRequest& request)
                                                             mcGetDefaultTolerance(metric, mcTolerance3d), progress))
             result = std::move(projected);
     }
+    // A region's moves, or the draped moves, past what one toolpath holds: no pocket, and no
+    // question about its depth.
+    if (BuildNotices refusal; !HoldsItsMoves(*result, refusal)) {
+        built.notices = std::move(refusal);
+        built.depth = 0.0;
+        built.refused = true;
+        return built;
+    }
     built.preview = std::move(previews);
     built.toolpath = std::move(result);
     return built;

@@ -219,11 +219,12 @@ FitOutcome ReplaceCurvesSideBySide(vdContourGroup& group, double tolerance, vdPr
 namespace {
 // One pass of a profile from the contours (taken over and deleted on every path) with records;
 // null when nothing came out. leadsTrimmed, preview (when asked for) and typeString are outputs;
-// what the pass has to tell goes to notices, a cancel of its offsetting to cancelled.
+// what the pass has to tell goes to notices, a cancel of its offsetting to cancelled, and a
+// toolpath refused with its notice (more moves than it holds) to refused.
 std::unique_ptr<mcToolpath> BuildProfilePass(const ProfileRequest& request, GroupPtr owned,
                                              const ProfileRecords& records, bool& leadsTrimmed,
                                              vdContourGroup** preview, std::wstring& typeString, BuildNotices& notices,
-                                             bool& cancelled)
+                                             bool& cancelled, bool& refused)
 {
     const MachiningContext& job = request.job;
     const mcTool* tool = request.tool.get();
@@ -322,6 +323,14 @@ std::unique_ptr<mcToolpath> BuildProfilePass(const ProfileRequest& request, Grou
         record.m_toolpathName, tool->Clone(metric).release(), data, ramping, records.leads, request.position,
         work.get(), group.release(), optimise, job.VectorTolerance(), leadsTrimmed, fluting, preview);
     work.reset();
+    if (!HoldsItsMoves(*toolpath, notices)) {
+        refused = true;
+        if (preview) {
+            delete *preview;
+            *preview = nullptr;
+        }
+        return nullptr;
+    }
     if (toolpath->IsEmpty())
         return nullptr;
     if (record.m_type == mcProfileOnVector && !sorted) {
@@ -382,7 +391,8 @@ ProfileResult MakeProfileToolpath(ProfileRequest request)
     std::wstring typeString;
     std::unique_ptr<mcToolpath> result =
         BuildProfilePass(request, std::move(contours), records, out.leadsTrimmed,
-                         request.createPreview ? &preview : nullptr, typeString, out.notices, out.cancelled);
+                         request.createPreview ? &preview : nullptr, typeString, out.notices, out.cancelled,
+                         out.refused);
     GroupPtr& previews = out.preview;
     previews.reset(preview);
 
@@ -401,7 +411,8 @@ ProfileResult MakeProfileToolpath(ProfileRequest request)
         vdContourGroup* preview2 = nullptr;
         std::unique_ptr<mcToolpath> secondPath =
             BuildProfilePass(request, std::move(second), secondRecords, out.leadsTrimmed,
-                             request.createPreview ? &preview2 : nullptr, typeString, out.notices, out.cancelled);
+                             request.createPreview ? &preview2 : nullptr, typeString, out.notices, out.cancelled,
+                             out.refused);
         if (secondPath) {
             if (previews && preview2)
                 previews->TakeContours(preview2);
@@ -426,6 +437,13 @@ ProfileResult MakeProfileToolpath(ProfileRequest request)
             result = std::move(projected);
     }
 
+    // A toolpath draped onto the model is made again from the projected moves: it is held to
+    // the same limit.
+    if (result && !HoldsItsMoves(*result, out.notices)) {
+        out.refused = true;
+        out.preview.reset();
+        return out;
+    }
     if (result && !utIsNilUuid(record.m_toolpathId))
         result->SetUUID(record.m_toolpathId);
     out.toolpath = std::move(result);

@@ -86,6 +86,7 @@ QuickEngraveResult MakeQuickEngraveToolpath(QuickEngraveRequest request)
             built.preview = std::move(fill.preview);
             built.notices.insert(built.notices.end(), fill.notices.begin(), fill.notices.end());
             built.depth = fill.depth;
+            built.refused = fill.refused;
         } else {
             built.refused = true;
         }

@@ -542,6 +542,16 @@ TwoToolPocketResult MakeTwoToolPocket(const TwoToolPocketRequest& request)
         result.failed = true;
         return result;
     }
+    // Either toolpath's moves past what one toolpath holds fail the pair, with the notice that says so.
+    for (const std::unique_ptr<mcToolpath>* made : {&result.carving, &result.clearance}) {
+        BuildNotices refusal;
+        if (*made && !HoldsItsMoves(**made, refusal)) {
+            result = TwoToolPocketResult();
+            result.failed = true;
+            result.notices = std::move(refusal);
+            return result;
+        }
+    }
     result.failed = false;
     if (request.labelled) {
         const bool known = !utIsNilUuid(plan.records.record.m_toolpathId);

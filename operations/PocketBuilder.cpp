@@ -42,8 +42,13 @@ mcToolpath* BuildSingleToolPocket(BramlexCadDoc& doc, const MachiningContext& jo
                                                .tool = tool,
                                                .progress = progress,
                                                .createPreview = createPreview});
-    if (!built.toolpath)
+    if (!built.toolpath) {
+        // A pocket refused says why (more moves than a toolpath holds); the earlier toolpath stays.
+        ShowBuildNotices(built.notices, presenter);
+        if (refused && built.refused)
+            *refused = true;
         return nullptr;
+    }
     if (!AskBuildQuestion(built.notices, presenter)) {
         if (refused)
             *refused = true;

@@ -112,6 +112,13 @@ int mcCompositeToolpath::GetNestingDepth() const
     return deepest + 1;
 }
 
+bool mcCompositeToolpath::HasTooManyMoves() const
+{
+    return mcToolpath::HasTooManyMoves() ||
+        std::any_of(m_children.begin(), m_children.end(),
+                    [](const mcToolpath* child) { return child && child->HasTooManyMoves(); });
+}
+
 int mcCompositeToolpath::GetLevel() const
 {
     int level = 0;

@@ -52,6 +52,8 @@ public:
                   void* listDialog, int level = 0) override;
     void CollectMoveStatistics(mcMoveStatistics& stats) override;
     bool IsEmpty() const override { return false; }
+    // Whether any child's moves would have passed what one toolpath holds.
+    bool HasTooManyMoves() const override;
     const uint8_t* GetMoveBuffer() const override { return nullptr; }
     bool SetStartPosition(const mcMovePoint& point) override;
     mcMovePoint GetEndPosition() const override;

@@ -42,9 +42,7 @@ struct mcContourGroupToolpath::Build {
     {
     }
 
-    // The offset the writers take: the block's own while filling (a block is never larger than
-    // an int counts), 0 while measuring, where only the bytes each writer counts matter.
-    int At() const { return buffer ? static_cast<int>(offset) : 0; }
+    int At() const { return mcWriteOffset(buffer, offset); }
     void Line(int32_t type, const mcMovePoint& to)
     {
         offset += mcWriteLineMove(type, current, to, buffer, At());
@@ -295,7 +293,7 @@ mcContourGroupToolpath::mcContourGroupToolpath(const std::wstring& name, std::sh
     if (!mcFitsMoveBuffer(size)) {
         // A toolpath's moves are counted and stored in 32 bits: one that would pass that is
         // refused as such, not made empty.
-        m_tooManyMoves = true;
+        RefuseTooManyMoves();
         return;
     }
     if (size <= mcMinMoveBufferSize)

@@ -36,9 +36,6 @@ public:
     void Serialize(CArchive& ar) override;
 
     const mcToolpathDepths& GetDepths() const { return m_depths; }
-    // Whether its moves would have passed what one toolpath holds (mcFitsMoveBuffer): it is then
-    // made without any.
-    bool HasTooManyMoves() const { return m_tooManyMoves; }
     bool IsGrouped() const { return m_grouped; }
 
     // The last contour of the run of linked contours that starts at index first.
@@ -54,5 +51,4 @@ private:
     mcToolpathDepths m_depths;
     bool m_grouped = false;
     bool m_byLevel = false;  // used while building only
-    bool m_tooManyMoves = false;  // never stored: a toolpath read back held its moves
 };

@@ -17,10 +17,15 @@ mcDrillingToolpath::mcDrillingToolpath(const std::wstring& name, mcTool* tool, c
     : mcToolpath(name, tool, posData, vectors), m_topZ(topZ), m_peckStep(peckStep),
       m_retractZ(std::min(retractZ, posData.GetSafeZ()))
 {
-    const int size = BuildMoves(holes, nullptr);
+    const int64_t size = BuildMoves(holes, nullptr);
+    if (!mcFitsMoveBuffer(size)) {
+        // Many holes of many pecks: counted in 64 bits and refused as such, not made empty.
+        RefuseTooManyMoves();
+        return;
+    }
     if (size <= mcMinMoveBufferSize)
         return;
-    mcMoveCursor cursor(size);
+    mcMoveCursor cursor(static_cast<int>(size));
     if (cursor.GetSize() != size)
         return;
     if (BuildMoves(holes, &cursor) != size || cursor.Overflowed())
@@ -45,36 +50,45 @@ int mcDrillingToolpath::PeckCount(double h, double step)
     return static_cast<int>(std::min(Pecks(h, step), most));
 }
 
-int mcDrillingToolpath::BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const
+int64_t mcDrillingToolpath::BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const
 {
     const mcMovePoint home{m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, m_posData.m_homeA};
     const float safeZ = static_cast<float>(m_posData.GetSafeZ());
     mcMovePoint current = home;
-    int offset = mcWritePointMove(mcMoveToolpathStart, home, buffer, 0);
+    // Counted in 64 bits: many holes of many pecks pass what an int holds.
+    int64_t offset = mcWritePointMove(mcMoveToolpathStart, home, buffer, 0);
+    const auto link = [&](const mcMovePoint& to) {
+        const int at = mcWriteOffset(buffer, offset);
+        offset += WriteLinkMove(current, to, buffer, at) - at;
+    };
+    const auto retract = [&] {
+        const int at = mcWriteOffset(buffer, offset);
+        offset += WriteRetractMove(current, buffer, at) - at;
+    };
     for (const gePoint3& p : holes) {
         const mcMovePoint above{static_cast<float>(p.x), static_cast<float>(p.y), safeZ, 0.0f};
-        offset = WriteLinkMove(current, above, buffer, offset);
-        offset += mcWritePointMove(mcMoveContourStart, above, buffer, offset);
+        link(above);
+        offset += mcWritePointMove(mcMoveContourStart, above, buffer, mcWriteOffset(buffer, offset));
         current = above;
         const mcMovePoint bottom{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0.0f};
         if (bottom.z != safeZ) {
             if (m_peckStep > 0.0) {
                 offset = PeckDrill(current, bottom, buffer, offset);
             } else {
-                offset = WriteLinkMove(current, bottom, buffer, offset);
-                offset = WriteRetractMove(current, buffer, offset);
+                link(bottom);
+                retract();
             }
         }
         // Every hole is closed, even one with nothing to drill: the cut ordering pairs each
         // contour start with its end.
-        offset += mcWritePointMove(mcMoveContourEnd, current, buffer, offset);
+        offset += mcWritePointMove(mcMoveContourEnd, current, buffer, mcWriteOffset(buffer, offset));
     }
-    offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, offset);
+    offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, mcWriteOffset(buffer, offset));
     return offset;
 }
 
-int mcDrillingToolpath::PeckDrill(mcMovePoint& current, const mcMovePoint& bottom, mcMoveCursor* buffer,
-                                  int offset) const
+int64_t mcDrillingToolpath::PeckDrill(mcMovePoint& current, const mcMovePoint& bottom, mcMoveCursor* buffer,
+                                      int64_t offset) const
 {
     const double h = m_topZ - bottom.z;
     const int n = PeckCount(h, m_peckStep);
@@ -83,16 +97,17 @@ int mcDrillingToolpath::PeckDrill(mcMovePoint& current, const mcMovePoint& botto
     for (int i = 1; i <= n; ++i) {
         mcMovePoint down = current;
         down.z = i == n ? bottom.z : static_cast<float>(m_topZ - i * e);
-        offset += mcWriteLineMove(mcMoveTypePlunge, current, down, buffer, offset);
+        offset += mcWriteLineMove(mcMoveTypePlunge, current, down, buffer, mcWriteOffset(buffer, offset));
         current = down;
         if (i < n) {
             mcMovePoint up = current;
             up.z = retractZ;
-            offset += mcWriteLineMove(mcMoveTypeRetract, current, up, buffer, offset);
+            offset += mcWriteLineMove(mcMoveTypeRetract, current, up, buffer, mcWriteOffset(buffer, offset));
             current = up;
         }
     }
-    return WriteRetractMove(current, buffer, offset);
+    const int at = mcWriteOffset(buffer, offset);
+    return offset + (WriteRetractMove(current, buffer, at) - at);
 }
 
 void mcDrillingToolpath::Serialize(CArchive& ar)

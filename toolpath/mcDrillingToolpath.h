@@ -2,6 +2,7 @@
 // the hole's bottom (in equal pecks with retracts to the retract Z when peck drilling) and a
 // retract to safe Z. The hole points live only in the moves, which are made at construction.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,8 +38,9 @@ public:
     static double Pecks(double h, double step);
 
 private:
-    int BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const;
-    int PeckDrill(mcMovePoint& current, const mcMovePoint& bottom, mcMoveCursor* buffer, int offset) const;
+    // The bytes of the moves, counted in 64 bits whether written or only measured.
+    int64_t BuildMoves(const std::vector<gePoint3>& holes, mcMoveCursor* buffer) const;
+    int64_t PeckDrill(mcMovePoint& current, const mcMovePoint& bottom, mcMoveCursor* buffer, int64_t offset) const;
 
     double m_topZ = 0.0;
     double m_peckStep = 0.0;

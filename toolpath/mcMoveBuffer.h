@@ -48,6 +48,11 @@ constexpr int mcMinMoveBufferSize = 9;
 // stored in 32 bits (the job file keeps that). A builder counts in 64 bits and refuses beyond.
 constexpr int64_t mcMostMoveBufferSize = std::numeric_limits<int32_t>::max();
 constexpr bool mcFitsMoveBuffer(int64_t size) { return size >= 0 && size <= mcMostMoveBufferSize; }
+class mcMoveCursor;
+// The offset a writer takes from a builder's count of bytes in 64 bits: the count itself while
+// filling (a block is never larger than an int counts), 0 while measuring, where only the bytes
+// each writer answers matter.
+inline int mcWriteOffset(const mcMoveCursor* buffer, int64_t offset) { return buffer ? static_cast<int>(offset) : 0; }
 
 // The fixed-size block a filling pass writes into. A write that would pass the end writes
 // nothing and marks the cursor overflowed: the builder then drops the buffer.

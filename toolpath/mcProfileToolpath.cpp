@@ -44,7 +44,9 @@ struct mcProfileToolpath::Build {
     mcRampingData& ramping;
     bool firstPass;
     bool fluting;
-    int offset = 0;
+    // Counted in 64 bits: a measuring pass over many passes of many contours passes what an int
+    // holds, and the sum must say so rather than wrap.
+    int64_t offset = 0;
     mcMovePoint current;
     double pointTol = 0.0;
     double profileTol = 0.0;  // arcs are kept whole above 0
@@ -62,13 +64,23 @@ struct mcProfileToolpath::Build {
     {
     }
 
+    int At() const { return mcWriteOffset(buffer, offset); }
     void Line(int32_t type, const mcMovePoint& to)
     {
-        offset += mcWriteLineMove(type, current, to, buffer, offset);
+        offset += mcWriteLineMove(type, current, to, buffer, At());
         current = to;
     }
-    void Mark(int32_t type) { offset += mcWritePointMove(type, current, buffer, offset); }
-    void Link(const mcMovePoint& to) { offset = tp.WriteLinkMove(current, to, buffer, offset); }
+    void Mark(int32_t type) { offset += mcWritePointMove(type, current, buffer, At()); }
+    void Link(const mcMovePoint& to)
+    {
+        const int at = At();
+        offset += tp.WriteLinkMove(current, to, buffer, at) - at;
+    }
+    void Retract()
+    {
+        const int at = At();
+        offset += tp.WriteRetractMove(current, buffer, at) - at;
+    }
 
     // The offset above the level of a point of a tab line: the tab top on the levels below it.
     double TabLift(double z) const
@@ -106,7 +118,7 @@ struct mcProfileToolpath::Build {
         }
         if (whole) {
             const mcMovePoint end{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(level + e.z), 0.0f};
-            const int n = mcWriteArcOrLineMoves(arc, current, end, buffer, offset, profileTol, scratch);
+            const int n = mcWriteArcOrLineMoves(arc, current, end, buffer, At(), profileTol, scratch);
             if (n > 0) {
                 offset += n;
                 current = end;
@@ -160,7 +172,7 @@ struct mcProfileToolpath::Build {
             return it;
         const vdArcSpan arc(a, b, centre, ccw);
         const mcMovePoint to{static_cast<float>(b.x), static_cast<float>(b.y), z, 0.0f};
-        const int n = mcWriteArcOrLineMoves(arc, current, to, buffer, offset, profileTol, scratch);
+        const int n = mcWriteArcOrLineMoves(arc, current, to, buffer, At(), profileTol, scratch);
         if (n <= 0)
             return it;
         offset += n;
@@ -383,7 +395,7 @@ struct mcProfileToolpath::Build {
                 CutLap(c);
             previous = level;
         }
-        offset = tp.WriteRetractMove(current, buffer, offset);
+        Retract();
         Mark(mcMoveContourEnd);
     }
 };
@@ -431,7 +443,10 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
         PlaceStarts(work, optimiseStarts);
         if (cutContours)
             *cutContours = work.Clone();
-        std::vector<uint8_t> moves = BuildMovesSideBySide(work, ramp);
+        bool tooMany = false;
+        std::vector<uint8_t> moves = BuildMovesSideBySide(work, ramp, tooMany);
+        if (tooMany)
+            RefuseTooManyMoves();
         if (moves.size() <= static_cast<size_t>(mcMinMoveBufferSize)) {
             if (cutContours) {
                 delete *cutContours;
@@ -444,7 +459,7 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
             Orient(*contours, optimiseStarts);
         return;
     }
-    int size = BuildMoves(work, nullptr, optimiseStarts, ramp, true, fluting);
+    int64_t size = BuildMoves(work, nullptr, optimiseStarts, ramp, true, fluting);
     if (size <= mcMinMoveBufferSize)
         return;
     if (cutContours)
@@ -454,7 +469,17 @@ mcProfileToolpath::mcProfileToolpath(const std::wstring& name, mcTool* tool, con
         optimiseStarts = false;
         size = BuildMoves(work, nullptr, false, ramp, false, fluting);
     }
-    mcMoveCursor cursor(size);
+    if (!mcFitsMoveBuffer(size)) {
+        // A toolpath's moves are counted and stored in 32 bits: one that would pass that is
+        // refused as such, not made empty.
+        RefuseTooManyMoves();
+        if (cutContours) {
+            delete *cutContours;
+            *cutContours = nullptr;
+        }
+        return;
+    }
+    mcMoveCursor cursor(static_cast<int>(size));
     if (cursor.GetSize() != size)
         return;
     if (BuildMoves(work, &cursor, optimiseStarts, ramp, false, fluting) != size || cursor.Overflowed())
@@ -476,8 +501,8 @@ void mcProfileToolpath::Orient(vdContourGroup& contours, bool optimiseStarts) co
     contours.Reverse();
 }
 
-int mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise,
-                                  mcRampingData& ramping, bool firstPass, bool fluting) const
+int64_t mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise,
+                                      mcRampingData& ramping, bool firstPass, bool fluting) const
 {
     Build b(*this, buffer, ramping, firstPass, fluting);
     SetTolerances(b);
@@ -497,7 +522,7 @@ int mcProfileToolpath::BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer
             c->SetStartNearest(startXY);
         from = c->GetEndPoint().XY();
     }
-    b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
+    b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.At());
     return b.offset;
 }
 
@@ -536,17 +561,19 @@ void mcProfileToolpath::PlaceStarts(vdContourGroup& contours, bool optimise) con
     }
 }
 
-std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp) const
+std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp,
+                                                             bool& tooMany) const
 {
+    tooMany = false;
     const std::vector<vdContour*> list(contours.GetContours().begin(), contours.GetContours().end());
     const std::vector<double>& depths = m_data.m_passDepths;
 
     // Each contour's moves from where the link to it leaves the tool when it had to move there:
     // measured first, side by side, and written later straight into their place in the block.
     struct Piece {
-        int size = 0;
+        int64_t size = 0;
         mcMovePoint entry, exit;
-        int place = -1;  // where its bytes start in the block; -1 when the join made them itself
+        int64_t place = -1;  // where its bytes start in the block; -1 when the join made them itself
     };
     std::vector<Piece> pieces(list.size());
     // The pieces are measured and written in blocks of contours, a block to a worker (a task of
@@ -595,11 +622,15 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
             b.offset += piece.size;
             b.current = piece.exit;
         }
-        b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.offset);
+        b.offset += mcWritePointMove(mcMoveToolpathEnd, home, buffer, b.At());
         return b.offset;
     };
-    const int size = join(nullptr);
-    mcMoveCursor cursor(size);
+    const int64_t size = join(nullptr);
+    if (!mcFitsMoveBuffer(size)) {
+        tooMany = true;
+        return {};
+    }
+    mcMoveCursor cursor(static_cast<int>(size));
     if (cursor.GetSize() != size || join(&cursor) != size || cursor.Overflowed())
         return {};
     // Each piece written where the join left room for it: the same decisions as when it was
@@ -612,7 +643,8 @@ std::vector<uint8_t> mcProfileToolpath::BuildMovesSideBySide(vdContourGroup& con
             if (piece.place < 0)
                 return;
             vdContour& c = *list[i];
-            mcMoveCursor window(cursor, piece.place, piece.size);
+            // Inside the block, whose size an int holds.
+            mcMoveCursor window(cursor, static_cast<int>(piece.place), static_cast<int>(piece.size));
             Build b(*this, &window, noRamp, false, false);
             SetTolerances(b);
             b.offset = piece.place;

@@ -37,8 +37,9 @@ public:
 
 private:
     struct Build;
-    int BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise, mcRampingData& ramping,
-                   bool firstPass, bool fluting) const;
+    // The bytes of the moves, counted in 64 bits whether written or only measured.
+    int64_t BuildMoves(vdContourGroup& contours, mcMoveCursor* buffer, bool optimise, mcRampingData& ramping,
+                       bool firstPass, bool fluting) const;
     void SetTolerances(Build& b) const;
     // Whether the moves of the contours are worth making side by side (several contours, several
     // threads, not inside a piece of another run).
@@ -48,8 +49,9 @@ private:
     void PlaceStarts(vdContourGroup& contours, bool optimise) const;
     // Every move with ramping off (noRamp), each contour's measured on its own on the program's threads, the
     // links joined in order, then each contour's written into its room in the block side by side: the same
-    // bytes as one pass of BuildMoves. Empty when the block could not be made.
-    std::vector<uint8_t> BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp) const;
+    // bytes as one pass of BuildMoves. Empty when the block could not be made; tooMany tells that
+    // it would have passed what one toolpath holds.
+    std::vector<uint8_t> BuildMovesSideBySide(vdContourGroup& contours, mcRampingData& noRamp, bool& tooMany) const;
     // Reverses the contours as the profile's direction asks.
     void Orient(vdContourGroup& contours, bool optimiseStarts) const;
 

@@ -29,7 +29,7 @@ public:
     void Copy(const uint8_t* src, int count)
     {
         if (m_cursor)
-            if (uint8_t* p = m_cursor->Reserve(m_offset, count))
+            if (uint8_t* p = m_cursor->Reserve(mcWriteOffset(m_cursor, m_offset), count))
                 std::memcpy(p, src, static_cast<size_t>(count));
         m_offset += count;
     }
@@ -38,7 +38,7 @@ public:
     void Record(int32_t plainType, const mcMovePoint& from, const mcMovePoint& to)
     {
         if (!m_rotary) {
-            m_offset += mcWriteLineMove(plainType, from, to, m_cursor, m_offset);
+            m_offset += mcWriteLineMove(plainType, from, to, m_cursor, mcWriteOffset(m_cursor, m_offset));
             return;
         }
         uint8_t head[mcRotaryHeadSize];
@@ -61,12 +61,14 @@ public:
             Record(mcMoveTypeRapid, from, to);
     }
 
-    int Offset() const { return m_offset; }
+    int64_t Offset() const { return m_offset; }
 
 private:
     mcMoveCursor* m_cursor;
     bool m_rotary;
-    int m_offset = 0;
+    // Counted in 64 bits: the rapids the new order adds may take moves near what one toolpath
+    // holds past it.
+    int64_t m_offset = 0;
 };
 
 }  // namespace
@@ -179,7 +181,7 @@ bool mcTPO_ToolpathOptimiser::CheckSameZ(const std::vector<std::unique_ptr<mcTPO
     return true;
 }
 
-int mcTPO_ToolpathOptimiser::WriteOrdered(const uint8_t* data, int size, const std::vector<mcTPO_Segment*>& order,
+int64_t mcTPO_ToolpathOptimiser::WriteOrdered(const uint8_t* data, int size, const std::vector<mcTPO_Segment*>& order,
                                           mcMoveCursor* cursor)
 {
     if (order.empty())
@@ -265,10 +267,12 @@ bool mcTPO_ToolpathOptimiser::Apply(mcToolpath* toolpath)
     if (data == m_buffer && size == m_bufferSize) {
         try {
             if (std::unique_ptr<std::vector<mcTPO_Segment*>> order = GetOrderedSegments()) {
-                const int measured = WriteOrdered(data, size, *order, nullptr);
-                if (measured > 0) {
-                    mcMoveCursor cursor(measured);
-                    const int written = WriteOrdered(data, size, *order, &cursor);
+                // Moves the new order would take past what one toolpath holds stay in their
+                // own order.
+                const int64_t measured = WriteOrdered(data, size, *order, nullptr);
+                if (measured > 0 && mcFitsMoveBuffer(measured)) {
+                    mcMoveCursor cursor(static_cast<int>(measured));
+                    const int64_t written = WriteOrdered(data, size, *order, &cursor);
                     if (written == measured && !cursor.Overflowed()) {
                         toolpath->SetMoveBuffer(std::move(cursor.Data()));
                         done = true;

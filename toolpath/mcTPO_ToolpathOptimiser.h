@@ -45,9 +45,10 @@ public:
     // Every segment's entry Z within 0.001 of the first one's; otherwise the message is shown.
     static bool CheckSameZ(const std::vector<std::unique_ptr<mcTPO_SegmentMcToolpath>>& segments);
 
-    // Writes the rewritten buffer (cursor null measures); answers the bytes written.
-    static int WriteOrdered(const uint8_t* data, int size, const std::vector<mcTPO_Segment*>& order,
-                            mcMoveCursor* cursor);
+    // Writes the rewritten buffer (cursor null measures); answers the bytes written, counted in
+    // 64 bits: the new order's rapids may take them past what one toolpath holds.
+    static int64_t WriteOrdered(const uint8_t* data, int size, const std::vector<mcTPO_Segment*>& order,
+                                mcMoveCursor* cursor);
 
 private:
     mcSequencingData m_data;

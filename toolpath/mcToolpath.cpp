@@ -130,6 +130,7 @@ void mcToolpath::Init()
     m_drawFeedPoints = false;
     m_group.reset();
     m_moves.clear();
+    m_tooManyMoves = false;
     DropDrawCache();
     m_scratch.clear();
     m_timeEstimate = -1;
@@ -195,7 +196,21 @@ bool mcToolpath::IsRotary() const
 
 void mcToolpath::SetMoveBuffer(std::vector<uint8_t> buffer)
 {
+    // Its size is counted in an int and stored in 32 bits: a larger block would wrap both.
+    if (buffer.size() > static_cast<size_t>(mcMostMoveBufferSize)) {
+        RefuseTooManyMoves();
+        return;
+    }
     m_moves = std::move(buffer);
+    m_tooManyMoves = false;
+    DropDrawCache();
+}
+
+void mcToolpath::RefuseTooManyMoves()
+{
+    m_moves.clear();
+    m_moves.shrink_to_fit();
+    m_tooManyMoves = true;
     DropDrawCache();
 }
 

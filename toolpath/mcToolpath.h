@@ -100,8 +100,12 @@ public:
     virtual mcMovePoint GetEndPosition() const;
     virtual mcMovePoint GetFirstCutPosition() const;
     // Takes the block over; the statistics and bounds are left as they are, what the 3D view drew
-    // of the old moves goes.
+    // of the old moves goes. A block larger than one toolpath holds (mcFitsMoveBuffer) is not
+    // taken: the toolpath is left without moves and says so (HasTooManyMoves).
     virtual void SetMoveBuffer(std::vector<uint8_t> buffer);
+    // Whether its moves, or a child's, would have passed what one toolpath holds: it was then made
+    // without them, and is no toolpath to keep. Never stored: a toolpath read back held its moves.
+    virtual bool HasTooManyMoves() const { return m_tooManyMoves; }
     virtual bool OutputMoves(mcToolpathOutput* sink, bool firstToolpath, mcSimulationState* state, int level = 0);
     virtual geBox2 GetCutExtents2D() const;
     virtual void ScaleMoves(double factor);
@@ -178,6 +182,9 @@ protected:
                                          std::unique_ptr<mcToolpathOutput>& owned, mcDicedPanel*& panel);
     // The caches that depend on coordinates.
     void InvalidateCaches();
+    // A builder whose count of bytes (in 64 bits) would pass what one toolpath holds: the toolpath
+    // is left without moves and says so.
+    void RefuseTooManyMoves();
 
     UUID m_uuid{};
     UUID m_sourceUuid{};
@@ -189,6 +196,7 @@ protected:
     std::unique_ptr<veEntityGroup> m_group;
     std::vector<uint8_t> m_moves;
     uint64_t m_movesRevision = 0;
+    bool m_tooManyMoves = false;  // never stored
     std::vector<gePoint3> m_scratch;
     struct WalkBlocks {
         const uint8_t* moves = nullptr;

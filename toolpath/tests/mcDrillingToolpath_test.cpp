@@ -8,6 +8,7 @@
 #include "platform/CException.h"
 #include "platform/tests/ArchiveBytes.h"
 #include "tools/mcEndMillTool.h"
+#include "toolpath/mcCompositeToolpath.h"
 #include "toolpath/mcTPO_ToolpathOptimiser.h"
 #include "toolpath/mcToolpathManager.h"
 #include "toolpath/tests/MoveTestSupport.h"
@@ -224,6 +225,27 @@ TEST_F(DrillingToolpath, StoredFormRoundTripsAndReadsVersionOne)
     Load(stream, [&](CArchive& ar) { other.Serialize(ar); });
     ASSERT_EQ(other.GetCount(), 1);
     EXPECT_NE(dynamic_cast<mcDrillingToolpath*>(other.GetToolpath(0)), nullptr);
+}
+
+// Holes of many pecks whose moves would pass what one toolpath holds say so and hold none, where
+// the count in an int wrapped and the drilling came out empty; a composite holding such a part says
+// so too. Only measured: nothing near 2 GB is asked for.
+TEST_F(DrillingToolpath, MovesBeyondWhatAToolpathHoldsAreRefusedNotWrapped)
+{
+    // 17 million pecks of a plunge and a retract each, in each of two holes: 2.2 GB.
+    auto many = Drill({{0, 0, -17}, {10, 0, -17}}, 0.000001);
+    EXPECT_TRUE(many->HasTooManyMoves());
+    EXPECT_EQ(many->GetMoveBufferSize(), 0);
+
+    auto few = Drill({{0, 0, -17}, {10, 0, -17}}, 1.0);
+    EXPECT_FALSE(few->HasTooManyMoves());
+    EXPECT_GT(few->GetMoveBufferSize(), 0);
+
+    mcCompositeToolpath whole(L"C", nullptr, Pos(), nullptr);
+    ASSERT_TRUE(whole.AddToolpath(few.release()));
+    EXPECT_FALSE(whole.HasTooManyMoves());
+    ASSERT_TRUE(whole.AddToolpath(many.release()));
+    EXPECT_TRUE(whole.HasTooManyMoves());
 }
 
 }  // namespace mcDrillingToolpath_test

@@ -562,4 +562,57 @@ TEST_F(ProfileToolpath, MovesAreTheSameWhateverTheNumberOfThreads)
     }
     utThreadPool::SetSharedThreadCount(utThreadCount());
 }
+// A profile whose moves would pass what one toolpath holds (its size counted and stored in 32 bits)
+// says so and holds none, on each road its moves are made by, where the count in an int wrapped
+// and the toolpath came out empty or cut short without a word. Only measured: nothing near 2 GB is
+// asked for.
+TEST_F(ProfileToolpath, MovesBeyondWhatAToolpathHoldsAreRefusedOnEveryRoad)
+{
+    // A zigzag of 10,000 lines: at 3,600 passes some 36 million line moves, 1.15 GB, each.
+    auto zigzag = [](double y) {
+        auto* c = new vdContour(1, 0.001);
+        c->MoveTo(0, y);
+        for (int i = 1; i <= 10000; ++i)
+            c->LineTo(0.01 * i, y + (i % 2) * 0.01);
+        return c;
+    };
+    struct Case {
+        const char* road;
+        int contours;  // one contour: in one go; several: side by side, joined in order
+        int passes;
+        bool ramped;   // a ramp measures its moves twice
+        bool refused;
+    };
+    const Case cases[] = {
+        {"one contour, 2.3 GB", 1, 7200, false, true},
+        {"two contours side by side, each under 2 GB, 2.3 GB joined", 2, 3600, false, true},
+        {"one contour ramped, 2.3 GB", 1, 7200, true, true},
+        {"two contours side by side, 3 MB", 2, 5, false, false},
+    };
+    utThreadPool::SetSharedThreadCount(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.road);
+        vdContourGroup group;
+        for (int k = 0; k < c.contours; ++k)
+            group.AddContour(zigzag(10.0 * k));
+        Profile s({});
+        for (int i = 1; i <= c.passes; ++i)
+            s.data.m_passDepths.push_back(0.001 * i);
+        if (c.ramped)
+            s.Ramp(mcRampStraight, 1.0);
+        vdContourGroup* cut = nullptr;
+        auto tp = Make(group, s, nullptr, &cut);
+        std::unique_ptr<vdContourGroup> owned(cut);
+        EXPECT_EQ(tp->HasTooManyMoves(), c.refused);
+        if (c.refused) {
+            EXPECT_EQ(tp->GetMoveBufferSize(), 0);
+            EXPECT_EQ(cut, nullptr);  // no preview of a cut that is not made
+        } else {
+            EXPECT_GT(tp->GetMoveBufferSize(), 2 * 5 * 10000 * mcMoveHeadSize);
+            EXPECT_NE(cut, nullptr);
+        }
+    }
+    utThreadPool::SetSharedThreadCount(utThreadCount());
+}
+
 }  // namespace mcProfileToolpath_test
