@@ -86,7 +86,7 @@ std::unique_ptr<mcTool> ToolOf(const Job& job, const Operation& operation, const
     }
     // A tool's shape is sampled finely along its whole height: one too large for those tables
     // has no shape, and every toolpath and G-code writer would drop it.
-    if (!tool->HasTables())
+    if (!tool->CanBeModelled())
         return error = job.Where(operation.toolLine) + "the tool \"" + Shown(utWideToUtf8(tool->GetName())) +
                        "\" is too large for the program to model (a diameter of " +
                        utReadableNumber(tool->GetToolData().GetToolDia()) +
@@ -336,7 +336,7 @@ bool BuildOperations(const Job& job, const BuildOptions& options, BuiltJob& buil
                                "a clearance tool is named as in the tool database, which has no tool named \"" +
                                Shown(utWideToUtf8(operation.clearanceTool)) + "\"",
                        false;
-            if (!second->HasTables())
+            if (!second->CanBeModelled())
                 return error = job.Where(operation.clearanceToolLine) + "the tool \"" +
                                Shown(utWideToUtf8(second->GetName())) + "\" is too large for the program to model",
                        false;

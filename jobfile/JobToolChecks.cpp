@@ -72,6 +72,7 @@ std::string RefusalText(const Operation& operation, const FormRefusal& refusal, 
         return where + "the " + role + " " + tool + " cannot cut with these values: " + utWideToUtf8(why);
     }
     case FormRefusalKind::Setting: return utWideToUtf8(refusal.text);
+    case FormRefusalKind::ToolTooLarge: return where + utWideToUtf8(refusal.text);
     }
     return {};
 }

@@ -45,7 +45,7 @@ std::wstring NameOf(unsigned patternId, int number)
 }
 
 // A tool of the kinds whose cutting data the tool form would take (stepover checked, the
-// clearance stepover not).
+// clearance stepover not), and whose shape the program can model.
 FormRefusal CheckTool(const mcTool* tool, std::span<const int> kinds, bool clearance = false)
 {
     FormRefusal refusal;
@@ -57,7 +57,11 @@ FormRefusal CheckTool(const mcTool* tool, std::span<const int> kinds, bool clear
         refusal.kind = FormRefusalKind::ToolKind;
     else if (!tool->GetToolData().Validate(false, true, false, &refusal.text))
         refusal.kind = FormRefusalKind::ToolValues;
-    else
+    else if (!tool->CanBeModelled()) {
+        refusal.kind = FormRefusalKind::ToolTooLarge;
+        refusal.stringId = mcTool::kTooLargeToModelId;
+        refusal.text = tool->TooLargeToModelText();
+    } else
         return {};
     return refusal;
 }

@@ -64,6 +64,7 @@ enum class FormRefusalKind {
     NoTool,      // no tool chosen (the form greys Calculate)
     ToolKind,    // a tool of a kind the form's chooser does not offer
     ToolValues,  // the tool's cutting data are not whole (the tool form's values)
+    ToolTooLarge,  // a tool too large for the program to model (mcTool::CanBeModelled); text says so
     Setting,     // a setting the form refuses with its own message
 };
 

@@ -18,6 +18,7 @@ void uiShowFormRefusal(const FormRefusal& refusal)
             refusal.tool->GetToolData().Validate(true, true, false);
         break;
     case FormRefusalKind::Setting: utMessageBoxId(refusal.stringId, kOperationNoticeStyle); break;
+    case FormRefusalKind::ToolTooLarge: utMessageBox(refusal.text, kOperationNoticeStyle); break;
     case FormRefusalKind::ToolKind: {
         std::wstring format;
         if (!refusal.tool || !utLoadFormatString(BuilderMessage::ToolKindRefused, "%ls", format))

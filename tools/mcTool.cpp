@@ -1,6 +1,7 @@
 #include "tools/mcTool.h"
 
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <new>
 #include <string_view>
@@ -486,6 +487,25 @@ std::wstring mcTool::LengthText(double value) const
 std::wstring mcTool::AngleText(double degrees) { return utFormatDouble(degrees, 1, 1, 0); }
 
 std::wstring mcTool::TipText(double value) { return utFormatDouble(value, 1, 3, 1); }
+
+bool mcTool::CanBeModelled() const
+{
+    const int kind = GetKind();
+    return kind == mcToolGroupStart || kind == mcToolGroupEnd || HasTables();
+}
+
+std::wstring mcTool::TooLargeToModelText() const
+{
+    std::wstring format;
+    if (!utLoadFormatString(kTooLargeToModelId, "%ls%ls%ls", format))
+        return utUnknownStringText;
+    const std::wstring diameter = utReadableNumberW(m_data.GetToolDia());
+    const std::wstring units = UnitsLabel();
+    std::vector<wchar_t> text(format.size() + GetName().size() + diameter.size() + units.size() + 1);
+    const int n = std::swprintf(text.data(), text.size(), format.c_str(), GetName().c_str(), diameter.c_str(),
+                                units.c_str());
+    return n > 0 ? std::wstring(text.data(), static_cast<size_t>(n)) : std::wstring();
+}
 
 std::wstring mcTool::UnitsLabel() const { return utGetString(IsMetric() ? kMillimetresLabelId : kInchesLabelId); }
 

@@ -178,6 +178,14 @@ public:
     bool SetProfile(std::unique_ptr<geSpanProfile> profile);
     bool SetProfile(const geSpanProfile& profile) { return SetProfile(profile.Clone()); }
     bool HasTables() const { return m_heightTable && m_radiusTable; }
+    // Whether the program can model the tool's shape: one too large for the tables its shape is
+    // sampled into has none, and a toolpath would lose it on the way to the G-code. Group markers
+    // have no shape to model. The tool database refuses such a tool at Apply, the machining forms
+    // at Calculate (FormChecks), the job runner at the tool's line.
+    bool CanBeModelled() const;
+    // What says that it cannot (string kTooLargeToModelId): its name, diameter and units.
+    std::wstring TooLargeToModelText() const;
+    static constexpr unsigned kTooLargeToModelId = 977;
     const geSpanProfile* GetProfile() const { return m_profile.get(); }
 
     // One of the three cached 3D outlines, in the units asked for: with cycle set they follow each

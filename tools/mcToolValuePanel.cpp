@@ -493,6 +493,11 @@ std::unique_ptr<mcTool> mcToolValuePanel::BuildTool(const mcTool* original, bool
     }
     if (!tool)
         return nullptr;
+    // A tool the program cannot model would be lost by every toolpath made with it.
+    if (!tool->CanBeModelled()) {
+        utMessageBox(tool->TooLargeToModelText(), MB_USERICON);
+        return nullptr;
+    }
     const bool metric = tool->IsMetric();
     const float fullDepth = tool->GetFullWidthDepth(metric);
     if (fullDepth > 0 && browseOrStepdownShown && tool->GetStepdown(metric) - fullDepth > 0.001f) {

@@ -95,7 +95,10 @@ protected:
                    {699, L"Step too deep"},
                    {700, L"Step width"},
                    {701, L"Step depth"},
-                   {975, L"Too many step rings"}})
+                   {975, L"Too many step rings"},
+                   {976, L"Too many moves"},
+                   {125, L"mm"},
+                   {977, L"Tool %ls too large: %ls %ls"}})
     {
         uiProfileMachineForm::ResetNameCounter();
         rectangle = job.Select(Rectangle(100, 75, 100, 50));
@@ -240,6 +243,42 @@ TEST_F(ProfileForm, SteppedInlayValuesAreCheckedBeforeBuilding)
     CtrlHeld ctrl(true);
     EXPECT_EQ(plain->OnCalculate(), uiProfileMachineForm::CalcKeptOpen);
     EXPECT_EQ(plain->Settings().record.m_inlayStepDepth, 0.0);
+}
+
+// A cut the program cannot hold whole is refused with its reason and no toolpath is kept: a
+// profile whose moves would pass what one toolpath holds (it came out empty and was kept so), a
+// tool too large to model (every toolpath lost it, and no G-code could be made).
+TEST_F(ProfileForm, CutsTheProgramCannotHoldAreRefusedWithTheirReason)
+{
+    {
+        utScopedMessageResponder seen;
+        auto form = NewForm(6.0, 2.0);
+        form->SetTool(EndMill(100000.0, 2.0, "Huge"));
+        EXPECT_EQ(form->OnCalculate(), uiProfileMachineForm::CalcRefused);
+        ASSERT_EQ(seen.Shown().size(), 1u);
+        EXPECT_EQ(seen.Shown()[0].text, L"Tool Huge too large: 100,000 mm");
+        EXPECT_EQ(theToolpathManager.GetCount(), 0);
+    }
+    // A zigzag of 100,000 lines cut on the vector in 800 passes: 80 million moves, 2.6 GB, only
+    // measured.
+    doc->DeselectAll();
+    auto* zigzag = new vdContour(1, 0.001);
+    zigzag->MoveTo(10, 10);
+    for (int i = 1; i <= 100000; ++i)
+        zigzag->LineTo(10 + 0.002 * i, 10 + (i % 2) * 0.01);
+    job.Select(zigzag);
+    utScopedMessageResponder seen;
+    auto form = NewForm(8.0, 0.01);
+    ASSERT_EQ(Passes(*form).size(), 800u);
+    uiProfileFormFields f = form->GetFields();
+    f.profileType = 2;
+    form->SetFields(f);
+    CtrlHeld ctrl(true);
+    EXPECT_EQ(form->OnCalculate(), uiProfileMachineForm::CalcNotBuilt);
+    // Said once, for what it is: not as a toolpath that simply did not come out.
+    ASSERT_EQ(seen.Shown().size(), 1u);
+    EXPECT_EQ(seen.Shown()[0].text, L"Too many moves");
+    EXPECT_EQ(theToolpathManager.GetCount(), 0);
 }
 
 TEST_F(ProfileForm, WithoutAToolNothingIsCalculated)

@@ -43,7 +43,8 @@ struct ValuePanelTest : ::testing::Test {
                                {236, L"bad plunge"},
                                {252, L"flat too wide"},
                                {253, L"bad stepover"},
-                               {269, L"stepdown %ls %ls beyond %ls %ls"}}};
+                               {269, L"stepdown %ls %ls beyond %ls %ls"},
+                               {977, L"%ls too large: %ls %ls"}}};
     utScopedMessageResponder boxes;
     void SetUp() override { ForgetDefaults(); }
     void TearDown() override { ForgetDefaults(); }
@@ -257,6 +258,35 @@ TEST_F(ValuePanelTest, ValidationRefusesWideFlatsAndDeepVBitStepdowns)
     EXPECT_NE(vbit.BuildTool(nullptr, true, false), nullptr);
     vbit.data.SetStepdown(3.5);
     EXPECT_NE(vbit.BuildTool(nullptr, false, false), nullptr);
+}
+
+// Apply refuses a tool too large for the program to model, which every toolpath made with it
+// would lose; the same kind at a size it models is built.
+TEST_F(ValuePanelTest, AToolTooLargeToModelIsRefusedAtApply)
+{
+    for (int kind : {mcToolEndMill, mcToolDrill}) {
+        SCOPED_TRACE(kind);
+        for (double diameter : {100000.0, 6.0}) {
+            boxes.Clear();
+            mcToolValuePanel panel(true);
+            panel.kind = kind;
+            panel.name = L"big";
+            panel.angle = 90;
+            panel.data.SetToolDia(diameter);
+            panel.data.SetStepover(diameter / 4);
+            panel.data.SetStepdown(1);
+            std::unique_ptr<mcTool> tool = panel.BuildTool(nullptr, false, false);
+            if (diameter > 10) {
+                EXPECT_EQ(tool, nullptr);
+                ASSERT_EQ(boxes.Shown().size(), 1u);
+                EXPECT_EQ(boxes.Shown()[0].text, L"big too large: 100,000 mm");
+            } else {
+                ASSERT_NE(tool, nullptr);
+                EXPECT_TRUE(tool->CanBeModelled());
+                EXPECT_TRUE(boxes.Shown().empty());
+            }
+        }
+    }
 }
 
 TEST_F(ValuePanelTest, LockedApplyAndSavedDefaultsOfTheKindOnly)
