@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The tool database's Copy and Import as a person uses them: the built program on a display of its
 # own with openbox, driven only by xdotool's clicks and keys (the first-job road's driver). A copy
-# of the 12 mm end mill given 10 as its diameter is named after it; an import of a tool file whose
+# of the 12 mm end mill given 10 as its diameter is named after it (given 100000, more than the
+# program models, Apply refuses it with a message); an import of a tool file whose
 # every tool has the name (in other capitals) and number of one of the database's gives each a free
 # name and number and says so. OK then writes a database in which no two tools share a name or a
 # number, and every entry the person did not touch is as it was.
@@ -83,6 +84,26 @@ def copy_and_import(home, work):
     rows = road.wait_drawn(region, "the copy applied", before=rows)
     shot("4_copy_applied", rows)
 
+    # 100000, the largest size the field takes, is more than the program can model: Apply refuses
+    # the tool with a message rather than keep a tool every toolpath would lose. 10 again, applied.
+    numbers.type_into(*at(numbers.DB_DIAMETER), "100000")
+    wait_still(region, "100000 typed as the copy's diameter")
+    shown = popups()
+    click(*at(numbers.DB_APPLY))
+    try:
+        wait_for(lambda: road.named_windows(shown), "the message refusing a tool too large to model", 30)
+        shot("4a_too_large_refused", wait_still(road.SCREEN, "the message"))
+        key("Return")
+        wait_for(lambda: not road.named_windows(shown), "the message to close", 20)
+    except TimeoutError:
+        fail("Apply of an end mill 100000 mm across said nothing")
+    numbers.type_into(*at(numbers.DB_DIAMETER), "10")
+    wait_still(region, "10 typed again as the copy's diameter")
+    click(*at(numbers.DB_APPLY))
+    # (Behind the message the dialog was left unpainted under this display: what OK saves below
+    # tells what Apply kept.)
+    rows = wait_still(region, "the copy applied again")
+
     # Import of the tool file: the chooser titled so, the path typed; a message names the tools
     # given new names and numbers.
     shown = popups()
@@ -115,6 +136,8 @@ def copy_and_import(home, work):
             added.append(entry)
     if at != len(before):
         fail("Copy, Import and OK changed or lost entries the person did not touch, from %r on" % (before[at],))
+    if [e for e in after if e[2] >= 100000.0]:
+        fail("the tool too large to model was saved: %r" % [e for e in after if e[2] >= 100000.0])
     copies = [e for e in added if e[2] == 10.0]
     if [e[0] for e in copies] != ["End Mill (10 mm)"]:
         fail("the copy given 10 as its diameter is saved as %r, not as End Mill (10 mm)" % copies)
