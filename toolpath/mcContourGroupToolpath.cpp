@@ -98,7 +98,7 @@ struct mcContourGroupToolpath::Build {
                 auto [it, fresh] = arcs.try_emplace(&span);
                 if (fresh)
                     mcPrepareArcMoves(*arc, arcTol, it->second);
-                const int n = mcWriteArcMoves(it->second, current, end, buffer, At());
+                const int64_t n = mcWriteArcMoves(it->second, current, end, buffer, At());
                 if (n > 0) {
                     offset += n;
                     current = end;

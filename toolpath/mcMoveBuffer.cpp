@@ -155,16 +155,17 @@ void mcPrepareArcMoves(const vdArcSpan& span, double tolerance, mcArcMoves& arc)
     arc.pieceEnds = std::move(points);
 }
 
-int mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
-                    int offset)
+int64_t mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                        int offset)
 {
     if (!arc.valid)
         return 0;
     if (arc.asLine)
         return mcWriteLineMove(mcMoveTypeFeed, from, to, buffer, offset);
     const int32_t n = static_cast<int32_t>(arc.pieceEnds.size());
+    // Measured in 64 bits, as the builders count: an arc flattened finely enough may pass an int.
     if (!buffer)
-        return mcArcHeadSize + n * mcMoveHeadSize;
+        return mcArcHeadSize + int64_t(n) * mcMoveHeadSize;
     const mcMovePoint c{arc.centreX, arc.centreY, from.z, 0.0f};
     const mcMovePoint m{arc.midX, arc.midY, from.z, 0.0f};
     int written = mcWriteArcMove(mcMoveTypeArc, from, to, buffer, offset, arc.radius, arc.bulge, c, m,
@@ -178,8 +179,8 @@ int mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMove
     return written;
 }
 
-int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
-                          int offset, double tolerance, std::vector<gePoint3>&)
+int64_t mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to,
+                              mcMoveCursor* buffer, int offset, double tolerance, std::vector<gePoint3>&)
 {
     mcArcMoves arc;
     mcPrepareArcMoves(span, tolerance, arc);

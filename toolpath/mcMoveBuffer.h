@@ -113,12 +113,13 @@ struct mcArcMoves {
     std::vector<gePoint2> pieceEnds;  // the end of every piece, the arc's end last
 };
 void mcPrepareArcMoves(const vdArcSpan& span, double tolerance, mcArcMoves& arc);
-// The records of a prepared arc from from to to, all at from's Z; 0 when it is not valid.
-int mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
-                    int offset);
+// The records of a prepared arc from from to to, all at from's Z; 0 when it is not valid. Its bytes
+// are answered in 64 bits: measured, the pieces of an arc flattened finely may pass an int.
+int64_t mcWriteArcMoves(const mcArcMoves& arc, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
+                        int offset);
 // An arc record with its pieces, or one feed for a flat arc; 0 when the span cannot be flattened.
-int mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to, mcMoveCursor* buffer,
-                          int offset, double tolerance, std::vector<gePoint3>& points);
+int64_t mcWriteArcOrLineMoves(const vdArcSpan& span, const mcMovePoint& from, const mcMovePoint& to,
+                              mcMoveCursor* buffer, int offset, double tolerance, std::vector<gePoint3>& points);
 
 // Reads the record at offset; false when its head does not fit in the block.
 bool mcReadMoveRecord(const uint8_t* data, int size, int offset, mcMoveRecord& record);

@@ -118,7 +118,7 @@ struct mcProfileToolpath::Build {
         }
         if (whole) {
             const mcMovePoint end{static_cast<float>(e.x), static_cast<float>(e.y), static_cast<float>(level + e.z), 0.0f};
-            const int n = mcWriteArcOrLineMoves(arc, current, end, buffer, At(), profileTol, scratch);
+            const int64_t n = mcWriteArcOrLineMoves(arc, current, end, buffer, At(), profileTol, scratch);
             if (n > 0) {
                 offset += n;
                 current = end;
@@ -172,7 +172,7 @@ struct mcProfileToolpath::Build {
             return it;
         const vdArcSpan arc(a, b, centre, ccw);
         const mcMovePoint to{static_cast<float>(b.x), static_cast<float>(b.y), z, 0.0f};
-        const int n = mcWriteArcOrLineMoves(arc, current, to, buffer, At(), profileTol, scratch);
+        const int64_t n = mcWriteArcOrLineMoves(arc, current, to, buffer, At(), profileTol, scratch);
         if (n <= 0)
             return it;
         offset += n;
