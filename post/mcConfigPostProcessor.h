@@ -124,8 +124,8 @@ public:
     int GetTapeTolerance() const { return m_tapeTolerance; }
     const std::string& GetSplitFormat() const { return m_splitFormat; }
     int GetSplitStartIndex() const { return m_splitStartIndex; }
-    int GetLinesWritten() const { return m_linesWritten; }
-    void SetLinesWritten(int lines) { m_linesWritten = lines; }
+    int64_t GetLinesWritten() const { return m_linesWritten; }
+    void SetLinesWritten(int64_t lines) { m_linesWritten = lines; }
     int GetFileIndex() const { return m_fileIndex; }
     int GetPreviousKind() const { return m_previousKind; }
     // The system's error code (ENOSPC, EROFS, EACCES, ...) of the first failed file operation of
@@ -215,8 +215,9 @@ private:
     int m_previousKind = 9;
     int m_currentKind = 9;
     std::string m_lastPosition[4];
-    int m_movesSinceStart = 0;
-    int m_linesWritten = 0;
+    // Counted over a whole job's moves, which may pass what an int counts.
+    int64_t m_movesSinceStart = 0;
+    int64_t m_linesWritten = 0;
     int m_toolpathIndex = 0;
     int m_fileIndex = 0;
     double m_wrapCircumference = 0.0;

@@ -4,6 +4,7 @@
 // begun, fed, ended and deleted by its owner, which may keep it between steps to draw the tool.
 // Works on any height grid; drawing needs a drawable relief and a view.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -52,7 +53,7 @@ public:
     void SetPaused(bool paused);
 
     double GetLengthCut() const { return m_lengthCut; }
-    int GetMoveCount() const { return m_moveCount; }
+    int64_t GetMoveCount() const { return m_moveCount; }
     mcSimulationProgressMonitor* GetMonitor() const { return m_monitor.get(); }
     double GetSeconds() const { return m_timer.GetSeconds(); }
 
@@ -79,7 +80,7 @@ private:
     double m_lengthCut = 0.0;
     float m_last[4];
     int m_previousKind = 9;
-    int m_moveCount = 0;
+    int64_t m_moveCount = 0;  // over a whole job's moves, which may pass what an int counts
     bool m_metric = true;
     bool m_probed = false;
     bool m_animated = false;

@@ -4,6 +4,7 @@
 // next retract) becomes the closed outline of the groove a V-shaped tool leaves, widening and
 // narrowing with the depth; a cut in one place becomes a circle, a drag tool's cut an open line.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     bool BuildContour();
 
     const geBox2& GetExtents() const { return m_extents; }
-    int GetMoveCount() const { return m_moveCount; }
+    int64_t GetMoveCount() const { return m_moveCount; }
 
 private:
     // The tool's cutting radius at the point's depth below the surface (at least 0.001).
@@ -55,7 +56,7 @@ private:
     double m_tolerance = 0.0;
     double m_surfaceZ = 0.0;
     bool m_metric = true;
-    int m_moveCount = 0;
+    int64_t m_moveCount = 0;  // over every toolpath handed over, which may pass what an int counts
     bool m_polylineMode = false;
     bool m_centreLine = false;
     bool m_extentsOnly = false;

@@ -3,6 +3,7 @@
 // walk needs to carry on lives here.
 #pragma once
 #include <cfloat>
+#include <cstdint>
 #include <memory>
 
 #include "toolpath/mcToolpathInfo.h"
@@ -47,7 +48,7 @@ public:
     // The end of the last move handed over; the largest float until then.
     float lastPosition[4] = {FLT_MAX, FLT_MAX, FLT_MAX, FLT_MAX};
     int currentRecord = -1;    // the record just walked
-    int moveCount = 0;
+    int64_t moveCount = 0;  // over every toolpath the state walks: may pass what an int counts
     mcToolpathInfo header;
     bool failed = false;
     mcToolpath* toolpath = nullptr;
