@@ -1,16 +1,19 @@
 // The rules the forms and the job runner apply before a build: a tool's values given in the job's
-// units land in the tool's own, names count past those taken, and a pocket's raster allowance
-// follows the clearing tool.
+// units land in the tool's own, names count past those taken, a pocket's raster allowance follows
+// the clearing tool, and no form takes a tool too large to model.
 #include "machining/BuildRules.h"
 #include "machining/FormChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "tools/mcEndMillTool.h"
 #include "toolpath/mcPocketParameterData.h"
+#include "toolpath/mcProfileParameterData.h"
 #include "util/tests/utTestStrings.h"
 #include "util/utStringConv.h"
 
@@ -114,6 +117,48 @@ TEST(BuildRules, TheRasterAllowanceFollowsTheClearingTool)
     PocketRules(record, carving, &clearing, false);
     EXPECT_NEAR(record.m_rasterAllowance, 0.2 * 0.5, 1e-6);
     EXPECT_FALSE(record.m_preserveArcs);
+}
+
+// Every form refuses a tool too large for the program to model (its toolpaths would lose it), a
+// pocket's clearance tool too, in the words the tool database refuses it with at Apply; the same
+// tool at a size the program models passes.
+TEST(BuildRules, EveryFormRefusesAToolTooLargeToModel)
+{
+    utScopedStrings strings({{125, L"mm"}, {977, L"%ls too large: %ls %ls"}});
+    auto make = [](double diameter) {
+        mcToolData data = Tool(true, mcRateMmPerMin);
+        data.SetToolDia(diameter);
+        data.SetStepover(0.4 * diameter);
+        data.SetSpindleSpeed(12000);
+        data.SetName("mill");
+        return std::make_unique<mcEndMillTool>(data);
+    };
+    const std::unique_ptr<mcTool> huge = make(100000), fine = make(6);
+    mcProfileParameterData profile;
+    mcPocketParameterData pocket;
+    pocket.m_useAreaClearTool = true;
+    std::wstring warning;
+    struct Case {
+        const char* form;
+        std::function<FormRefusal(const mcTool*)> check;
+        bool clearance;
+    };
+    const Case cases[] = {
+        {"profile", [&](const mcTool* t) { return CheckProfileForm(profile, t, true); }, false},
+        {"pocket", [&](const mcTool* t) { return CheckPocketForm(pocket, t, fine.get(), warning); }, false},
+        {"pocket's clearance tool", [&](const mcTool* t) { return CheckPocketForm(pocket, fine.get(), t, warning); },
+         true},
+        {"drilling", [](const mcTool* t) { return CheckDrillingForm(t); }, false},
+        {"quick engraving", [](const mcTool* t) { return CheckQuickEngraveForm(t); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        const FormRefusal refused = c.check(huge.get());
+        EXPECT_EQ(refused.kind, FormRefusalKind::ToolTooLarge);
+        EXPECT_EQ(refused.clearanceTool, c.clearance);
+        EXPECT_EQ(refused.text, L"mill too large: 100,000 mm");
+        EXPECT_FALSE(c.check(fine.get()));
+    }
 }
 }  // namespace
 
