@@ -372,6 +372,12 @@ bool mcToolDatabaseDialog::OnOKCommand()
             utMessageBox(utGetString(mcToolValuePanel::kHeadingId) + L"\n" + m_disallowedText, MB_USERICON);
             return false;
         }
+        // A tool the program cannot model (a database written before Apply refused it) would
+        // reach the caller as no tool at all.
+        if (entry && !m_allowed.empty() && !entry->CanBeModelled()) {
+            utMessageBox(entry->TooLargeToModelText(), MB_USERICON);
+            return false;
+        }
     }
     if (!m_working && !m_model.IsReadOnly() && !m_model.Save(m_path, utHandleOf(this)))
         return false;

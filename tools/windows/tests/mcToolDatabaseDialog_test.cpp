@@ -204,6 +204,38 @@ TEST(ToolDatabaseDialog, OkWritesTheListAndHandsBackACopyOfTheCurrentTool)
     shell->Destroy();
 }
 
+// Chosen for a form, an entry too large for the program to model (written before Apply refused
+// such a tool) is refused at OK with the reason, not handed back as no tool at all.
+TEST(ToolDatabaseDialog, OkRefusesToHandBackAToolTooLargeToModel)
+{
+    utTempFolder folder;
+    mcToolList list;
+    list.push_back(std::make_unique<mcEndMillTool>(tool_kit::Data(true, 6, "End 6")));
+    mcToolData huge = tool_kit::Data(true, 100000, "Huge");
+    huge.SetToolNumber(2);
+    list.push_back(std::make_unique<mcEndMillTool>(huge));
+    ASSERT_FALSE(list.back()->CanBeModelled());
+    const std::string path = (folder.Path() / "tools.tool_db").string();
+    ASSERT_TRUE(mcToolDatabaseFile::WriteToolFile(list, W(path)));
+    utScopedMessageResponder boxes;
+    StandInFrame frame;
+    mcToolDatabaseDialog::SetKeyState([] { return false; });
+    mcToolDatabaseDialog dialog(nullptr, {0, 1, 2, 3, 4, 5, 6, 9, 11}, nullptr, nullptr, true, true, W(path));
+    wxDialog* shell = dialog.CreateShell(&frame);
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"Huge"))));
+    boxes.Clear();
+    EXPECT_FALSE(dialog.OnOKCommand());
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find(L"\"Huge\" is too large for the program to model"), std::wstring::npos)
+        << boxes.Shown()[0].text;
+    ASSERT_TRUE(dialog.SelectEntry(static_cast<size_t>(IndexOfName(dialog, L"End 6"))));
+    EXPECT_TRUE(dialog.OnOKCommand());
+    EXPECT_NE(dialog.GetSelectedTool(), nullptr);
+    shell->Hide();  // a destroyed window stays on screen until the next idle time
+    shell->Destroy();
+}
+
 TEST(ToolDatabaseDialog, OpensWithoutAToolWhoseKindDoesNotFitItsClass)
 {
     utTempFolder folder;
