@@ -181,8 +181,8 @@ bool mcTPO_ToolpathOptimiser::CheckSameZ(const std::vector<std::unique_ptr<mcTPO
     return true;
 }
 
-int64_t mcTPO_ToolpathOptimiser::WriteOrdered(const uint8_t* data, int size, const std::vector<mcTPO_Segment*>& order,
-                                          mcMoveCursor* cursor)
+int64_t mcTPO_ToolpathOptimiser::WriteOrdered(const uint8_t* data, int size,
+                                              const std::vector<mcTPO_Segment*>& order, mcMoveCursor* cursor)
 {
     if (order.empty())
         return 0;
