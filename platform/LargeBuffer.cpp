@@ -52,12 +52,6 @@ void OfferPagesBack(void* p, std::size_t bytes)
     madvise(p, bytes, MADV_FREE);
 }
 
-// Memory that the pieces of a parallel computation free stays with the allocator for the next
-// pieces instead of going back to the system at once (glibc hands back the top of a heap past
-// 128 KB by default): fresh
-// memory costs a page fault every 4 KB on first touch, which on some machines takes tens of
-// microseconds. A pocket computed side by side faults about half as often with this and spends
-// some 8 % less processor time. Once per process, and not over the user's own malloc tunables.
 namespace {
 constexpr int kKeptTop = 64 << 20, kTopPad = 16 << 20;
 // Whether the allocator runs with this program's allowance (not the user's own tunables).
@@ -65,6 +59,12 @@ std::atomic<bool> g_tuned{false};
 std::atomic<void (*)()> g_threadHeaps{nullptr};
 }  // namespace
 
+// Memory that the pieces of a parallel computation free stays with the allocator for the next
+// pieces instead of going back to the system at once (glibc hands back the top of a heap past
+// 128 KB by default): fresh
+// memory costs a page fault every 4 KB on first touch, which on some machines takes tens of
+// microseconds. A pocket computed side by side faults about half as often with this and spends
+// some 8 % less processor time. Once per process, and not over the user's own malloc tunables.
 void KeepFreedMemoryForReuse()
 {
     static const bool done = [] {
