@@ -11,7 +11,8 @@
 // letters) or a pocket (letters), save job, reopen (the probe and the open, in a fresh process of
 // its own, as a restarted program would) and save G-code. The steps go through the calls the
 // commands make. "ringpocket" is the rings' drawing with a pocket of the 1 mm end mill in every
-// ring, then one full paint of the 3D view and of the 2D view off screen, a paint again and three
+// ring; after either pocket (letters' or rings') one full paint of the 3D view and of the 2D view
+// off screen, a paint again and three
 // zoom steps in each, painted (TimePaints: the views' own work), the 2D view's scene recorded
 // and drawn into pixels in bands on one thread and on all (the rasteriser's part of its paint),
 // then a fixed walk of zooms, pans and turns of both views, twice, each followed by a pause, and
@@ -37,8 +38,8 @@
 //                                         given; 0 leaves it out); worker threads 8 unless given
 //   scaling_bench --job KIND N [THREADS [DIR]]   one drawing (used by the bench itself; by hand,
 //                                          8 threads and a folder of its own unless given); for
-//                                          ringpocket the line "WALK MB" gives the resident
-//                                          memory after both views' walk (WalkViews)
+//                                          letters and ringpocket the line "WALK MB" gives the
+//                                          resident memory after both views' walk (WalkViews)
 //   scaling_bench --reopen FILE [AGAIN]    reopen one job file (used by the bench itself); with
 //                                          ZENTU_BENCH_OPEN_OVER=1 then open it again over the job
 //                                          open, as the Open command does; with AGAIN, save the
@@ -46,6 +47,8 @@
 //                                          again has the same bytes)
 //   scaling_bench --in-turn KIND A B THREADS DIR   select all and taking half out at A and B objects
 //                                          in one process, in turn (used by the bench itself)
+// ZENTU_BENCH_EXIT_AFTER_WALK=1 ends a job (--job) of letters or ringpocket at once after the
+// views' walk (its figures without the steps after it).
 // ZENTU_BENCH_NEW_OVER=1 ends a job (--job) or a reopen with File > New over the job open;
 // ZENTU_BENCH_IMPORT_ONLY=1 ends a job (--job) after its import; ZENTU_BENCH_ONLY_SELECTION=1 after
 // the import and the selection's steps.
@@ -730,6 +733,24 @@ void ReportHeap(const char* step)
     std::printf("HEAP %s: in use %.1f MB, free %.1f MB, mapped blocks %.1f MB, resident %.1f MB\n", step,
                 double(heap.uordblks) / 1048576.0, double(heap.fordblks) / 1048576.0, double(heap.hblkhd) / 1048576.0,
                 ResidentMB());
+    // Where the resident memory lies: the first thread's heap, the other threads' heaps (mappings
+    // of 64 MB at most, on a 64 MB boundary), other memory of the process's own, files' pages.
+    double parts[4] = {0, 0, 0, 0};
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, name;
+    unsigned long long start = 0, stop = 0;
+    while (std::getline(smaps, line)) {
+        if (line.rfind("Rss:", 0) == 0) {
+            const double mb = std::strtod(line.c_str() + 4, nullptr) / 1024.0;
+            const bool threadHeap = name.empty() && stop - start <= (64ull << 20) && start % (64ull << 20) == 0;
+            parts[name == "[heap]" ? 0 : threadHeap ? 1 : !name.empty() && name[0] == '/' ? 3 : 2] += mb;
+        } else if (std::sscanf(line.c_str(), "%llx-%llx", &start, &stop) == 2 && line.find(':') > line.find(' ')) {
+            const size_t path = line.find_first_of("/[", line.find(' '));
+            name = path == std::string::npos ? "" : line.substr(path);
+        }
+    }
+    std::printf("RESIDENT %s: heap %.0f MB, thread heaps %.0f MB, other %.0f MB, files %.0f MB\n", step, parts[0], parts[1],
+                parts[2], parts[3]);
     std::fflush(stdout);
 }
 
@@ -822,11 +843,13 @@ bool TimePaints(BramlexCadDoc& doc)
     theDrawableList.SetView(&view3d);
     view3d.OnSize(kWidth, kHeight);
     view3d.ShowStandardView(32977);  // iso, zoomed to the scene
+    ReportHeap("after the pocket");
     bool ok = Timed("paint 3D", [&] {
         view3d.PaintAsTheWindow();
         return view3d.segmentsDrawn > 0;
     });
     std::printf("PAINT3D %zu|%zu|%zu\n", view3d.batchesMade, view3d.pointsMade, view3d.segmentsDrawn);
+    ReportHeap("after the first paint of the 3D view");
     ok = ok && Timed("paint 3D again", [&] {
         const size_t made = view3d.batchesMade;
         view3d.PaintAsTheWindow();
@@ -877,6 +900,9 @@ bool TimePaints(BramlexCadDoc& doc)
     }
     if (scene)
         std::printf("SCENE2D %zu|%zu|%d\n", scene->GetItems().size(), scene->GetPointCount(), allThreads);
+    // The window lets a scene go once it is drawn (its layers stay only in the view's kept
+    // pictures): held on here, a recording of the whole toolpath would weigh on the walk's memory.
+    scene.reset();
     ok = ok && Timed("zoom 2D", [&] {
         for (int step = 0; step < 3; ++step) {
             view2d.ZoomAtPoint(kWidth / 2, kHeight / 2, 1);
@@ -898,6 +924,11 @@ bool TimePaints(BramlexCadDoc& doc)
     PauseAsAPerson();
     ReportHeap("walk views again, then a pause");
     std::printf("WALK %.1f\n", ResidentMB());
+    // ZENTU_BENCH_EXIT_AFTER_WALK=1: the walk's figures only, run after run (nothing freed).
+    if (std::getenv("ZENTU_BENCH_EXIT_AFTER_WALK")) {
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     theDrawableList.SetView(nullptr);
     view2d.SetDocument(nullptr);
     std::fflush(stdout);
@@ -988,7 +1019,7 @@ int RunJob(const std::string& kind, int count, int threads, const fs::path& dir)
             return BuildPocketToolpath(*doc, uiQuietPresenter(), settings.ForBuild(position, nullptr), &pocketMill, nullptr,
                                        &progress, true) != nullptr;
         });
-    if (ok && kind == "ringpocket")
+    if (ok && pocket)
         ok = TimePaints(*doc);
     ok = ok && Timed("save job", [&] { return doc->SaveProjectFile(utWidePath(job)); });
     if (ok)

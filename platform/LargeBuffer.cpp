@@ -52,6 +52,13 @@ void OfferPagesBack(void* p, std::size_t bytes)
     madvise(p, bytes, MADV_FREE);
 }
 
+namespace {
+constexpr int kKeptTop = 64 << 20, kTopPad = 16 << 20;
+// Whether the allocator runs with this program's allowance (not the user's own tunables).
+std::atomic<bool> g_tuned{false};
+std::atomic<void (*)()> g_threadHeaps{nullptr};
+}  // namespace
+
 // Memory that the pieces of a parallel computation free stays with the allocator for the next
 // pieces instead of going back to the system at once (glibc hands back the top of a heap past
 // 128 KB by default): fresh
@@ -63,12 +70,28 @@ void KeepFreedMemoryForReuse()
     static const bool done = [] {
         const char* tunables = std::getenv("GLIBC_TUNABLES");
         if (!tunables || !*tunables) {
-            ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-            ::mallopt(M_TOP_PAD, 16 << 20);
+            ::mallopt(M_TRIM_THRESHOLD, kKeptTop);
+            ::mallopt(M_TOP_PAD, kTopPad);
+            g_tuned = true;
         }
         return true;
     }();
     (void)done;
+}
+
+void SetThreadHeapsReturner(void (*each)())
+{
+    g_threadHeaps = each;
+}
+
+void ReturnThreadHeapTop()
+{
+    // Past the size the heap keeps aside for quick reuse and below the size mapped on its own: its
+    // free joins the free room around it, and the heap then looks at its top.
+    constexpr std::size_t kNudge = std::size_t(96) << 10;
+    void* block = std::malloc(kNudge);
+    asm volatile("" : : "r"(block) : "memory");
+    std::free(block);
 }
 
 void ReturnFreedMemory()
@@ -77,6 +100,26 @@ void ReturnFreedMemory()
 }
 
 namespace {
+// The free tops of the other threads' heaps: the allowance lowered while the threads free a block
+// each (other threads' frees meanwhile give back their heaps' tops too, which costs them only the
+// pages they take again), then as it was.
+void ReturnThreadHeapTops()
+{
+    void (*each)() = g_threadHeaps.load();
+    if (!each)
+        return;
+    const bool tuned = g_tuned.load();
+    if (tuned) {
+        ::mallopt(M_TRIM_THRESHOLD, 0);
+        ::mallopt(M_TOP_PAD, 0);
+    }
+    each();
+    if (tuned) {
+        ::mallopt(M_TRIM_THRESHOLD, kKeptTop);
+        ::mallopt(M_TOP_PAD, kTopPad);
+    }
+}
+
 // The thread that returns the heap's free pages when asked, made at the first ask.
 class SoonReturner {
 public:
@@ -107,6 +150,7 @@ private:
             m_asked = false;
             hold.unlock();
             ReturnFreedMemory();
+            ReturnThreadHeapTops();
             ++m_returns;
             hold.lock();
             m_wake.wait_for(hold, stop, kGap, [] { return false; });

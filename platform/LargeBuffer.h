@@ -32,6 +32,18 @@ void ReturnFreedMemorySoon();
 // How many returns ReturnFreedMemorySoon has made so far.
 unsigned long FreedMemoryReturnsSoFar();
 
+// Threads other than the program's first take their blocks from heaps of their own, and the free
+// top of such a heap (up to the 64 MB KeepFreedMemoryForReuse lets a heap keep there) goes back
+// to the system only when a block of that heap is freed while the top is over the allowance:
+// ReturnFreedMemory cannot reach it. A return soon (ReturnFreedMemorySoon) therefore lowers the
+// allowance for a moment and calls `each`, which has every thread whose heap matters (the worker
+// pool's) run ReturnThreadHeapTop once and returns when they have or after a moment; the
+// allowance then comes back. One such function at a time; null takes it away.
+void SetThreadHeapsReturner(void (*each)());
+// On a thread whose heap is to give back its free top, while `each` runs: frees a block of its
+// own heap, which lets the heap give back what lies free at its top.
+void ReturnThreadHeapTop();
+
 // The heap keeps the small blocks a thread frees aside for quick reuse and merges them into its
 // free lists only at its next large request, all at once: after hundreds of thousands of small
 // frees that one request takes a tenth of a second or more. Called now and then while freeing a

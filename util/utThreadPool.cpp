@@ -38,12 +38,28 @@ int utThreadCount()
 }
 
 namespace {
+void ReturnSharedPoolHeapTops();
+
+// The program's pool, however made (Shared or SetSharedThreadCount): a return of the freed memory
+// soon reaches its workers' heaps.
 std::unique_ptr<utThreadPool>& SharedSlot()
 {
-    static std::unique_ptr<utThreadPool> pool;
+    static std::unique_ptr<utThreadPool> pool = [] {
+        SetThreadHeapsReturner(&ReturnSharedPoolHeapTops);
+        return std::unique_ptr<utThreadPool>();
+    }();
     return pool;
 }
 std::mutex g_sharedLock;
+
+// A return of the freed memory soon reaches the program's pool's workers' heaps; a short wait,
+// so that a pool busy with a long run holds neither the return nor those who ask for the pool.
+void ReturnSharedPoolHeapTops()
+{
+    std::lock_guard<std::mutex> lock(g_sharedLock);
+    if (std::unique_ptr<utThreadPool>& pool = SharedSlot())
+        pool->ReturnWorkerHeapTops(std::chrono::milliseconds(50));
+}
 }  // namespace
 
 utThreadPool& utThreadPool::Shared()
@@ -118,15 +134,38 @@ void utThreadPool::RunPiece(Batch& batch, int index)
     t_batch = outer;
 }
 
+int utThreadPool::ReturnWorkerHeapTops(std::chrono::milliseconds wait)
+{
+    if (m_workers.empty())
+        return 0;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_heapAsk;
+    m_heapAnswers = 0;
+    m_wake.notify_all();
+    const int workers = m_threads;
+    m_heapAnswered.wait_for(lock, wait, [&] { return m_heapAnswers >= workers; });
+    return m_heapAnswers;
+}
+
 void utThreadPool::WorkerLoop()
 {
+    unsigned heapAsk = 0;  // a worker that starts after an ask answers it too
     for (;;) {
         std::shared_ptr<Batch> batch;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_quit || !m_queue.empty(); });
+            m_wake.wait(lock, [&] { return m_quit || !m_queue.empty() || heapAsk != m_heapAsk; });
             if (m_quit)
                 return;
+            if (heapAsk != m_heapAsk) {
+                heapAsk = m_heapAsk;
+                lock.unlock();
+                ReturnThreadHeapTop();
+                lock.lock();
+                if (heapAsk == m_heapAsk && ++m_heapAnswers == m_threads)
+                    m_heapAnswered.notify_all();
+                continue;
+            }
             batch = m_queue.front();
         }
         int index;

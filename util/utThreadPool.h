@@ -7,6 +7,7 @@
 // per core. With one thread every piece runs on the calling thread, in order.
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,6 +50,11 @@ public:
     static void RequestStop();
     // Whether the calling thread is running a piece of some run (also on the calling thread).
     static bool InTask();
+    // Has every worker free a block of its own heap (ReturnThreadHeapTop) as soon as it is idle,
+    // and waits for them at most `wait`: a return of the freed memory soon reaches the free tops
+    // of the workers' heaps this way (the program's pool lends its workers to it). Answers how
+    // many workers did it in time.
+    int ReturnWorkerHeapTops(std::chrono::milliseconds wait);
 
 private:
     struct Batch;
@@ -62,4 +68,9 @@ private:
     std::condition_variable m_wake;
     std::deque<std::shared_ptr<Batch>> m_queue;
     bool m_quit = false;
+    // Asks for ReturnThreadHeapTop on every worker: the ask's number, and how many workers have
+    // answered it.
+    unsigned m_heapAsk = 0;
+    int m_heapAnswers = 0;
+    std::condition_variable m_heapAnswered;
 };

@@ -14,10 +14,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -231,5 +233,89 @@ TEST(ReturnFreedMemorySoon, GivesBackWhatAViewFreedBetweenKeptBlocksOnceForABurs
     EXPECT_EQ(FreedMemoryReturnsSoFar(), before + 1) << "a burst of asks made more than one return";
     for (void* p : made)
         std::free(p);
+#endif
+}
+
+namespace {
+// A thread other than the first, with a heap of its own: it makes and frees a drawing's worth of
+// blocks, then waits, as an idle worker does, and frees a block of its heap when asked.
+struct HeapThread {
+    std::mutex lock;
+    std::condition_variable wake;
+    bool freed = false, asked = false, answered = false, quit = false;
+};
+HeapThread* g_heapThread = nullptr;
+
+void AskTheHeapThread()
+{
+    HeapThread& t = *g_heapThread;
+    std::unique_lock<std::mutex> hold(t.lock);
+    t.asked = true;
+    t.wake.notify_all();
+    t.wake.wait_for(hold, std::chrono::seconds(5), [&] { return t.answered; });
+}
+}  // namespace
+
+// The freed top of another thread's heap (under the 64 MB allowance the program gives a heap)
+// stays with the process until a block of that heap is freed: a return soon reaches it through
+// the thread's own free, made while the allowance is lowered.
+TEST(ReturnFreedMemorySoon, ReachesTheFreedTopOfAnotherThreadsHeap)
+{
+#if ZENTU_ADDRESS_SANITIZER || ZENTU_THREAD_SANITIZER
+    GTEST_SKIP() << "the sanitizer's allocator keeps no heaps of its own to trim";
+#else
+    KeepFreedMemoryForReuse();
+    HeapThread state;
+    g_heapThread = &state;
+    std::thread other([&] {
+        // Blocks below the size mapped on their own, freed last first: one free room at the top.
+        constexpr std::size_t kBlocks = 480, kBytes = 100 << 10;
+        std::vector<void*> made(kBlocks);
+        for (void*& p : made) {
+            p = std::malloc(kBytes);
+            std::memset(p, 1, kBytes);
+        }
+        for (auto p = made.rbegin(); p != made.rend(); ++p)
+            std::free(*p);
+        std::unique_lock<std::mutex> hold(state.lock);
+        state.freed = true;
+        state.wake.notify_all();
+        for (;;) {
+            state.wake.wait(hold, [&] { return state.asked || state.quit; });
+            if (state.quit)
+                return;
+            state.asked = false;
+            hold.unlock();
+            ReturnThreadHeapTop();
+            hold.lock();
+            state.answered = true;
+            state.wake.notify_all();
+        }
+    });
+    {
+        std::unique_lock<std::mutex> hold(state.lock);
+        state.wake.wait(hold, [&] { return state.freed; });
+    }
+    const std::size_t held = ProcessResidentBytes();
+    SetThreadHeapsReturner(&AskTheHeapThread);
+    const unsigned long before = FreedMemoryReturnsSoFar();
+    ReturnFreedMemorySoon();
+    const bool came = ReturnComes(before);
+    const auto returned = [&] { return ProcessResidentBytes() + (std::size_t(30) << 20) < held; };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (came && !returned() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SetThreadHeapsReturner(nullptr);
+    {
+        std::lock_guard<std::mutex> hold(state.lock);
+        EXPECT_TRUE(state.answered) << "the thread was not asked to free a block of its heap";
+        state.quit = true;
+        state.wake.notify_all();
+    }
+    other.join();
+    g_heapThread = nullptr;
+    ASSERT_TRUE(came) << "no return came";
+    EXPECT_TRUE(returned()) << "resident " << ProcessResidentBytes() << " bytes, " << held
+                            << " before the return: the other thread's freed 48 MB stayed";
 #endif
 }

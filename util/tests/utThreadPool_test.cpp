@@ -86,3 +86,36 @@ TEST(utThreadPool, TheProgramsPoolTakesAnotherSize)
     EXPECT_EQ(utThreadPool::Shared().ThreadCount(), utThreadCount());
     EXPECT_GE(utThreadCount(), 1);
 }
+
+// A return of the freed memory has each worker free a block of its own heap: idle workers all
+// answer at once; one busy in a long piece leaves the ask waiting no longer than asked, answers
+// once its piece ends, and the pool runs on as before.
+TEST(utThreadPool, EveryIdleWorkerFreesABlockOfItsHeapWhenAskedAndABusyOneDoesNotHoldTheAsk)
+{
+    utThreadPool pool(4);
+    EXPECT_EQ(pool.ReturnWorkerHeapTops(std::chrono::seconds(10)), 4);
+    EXPECT_EQ(pool.ReturnWorkerHeapTops(std::chrono::seconds(10)), 4) << "a second ask";
+
+    std::atomic<bool> release{false}, started{false};
+    std::thread running([&] {
+        pool.Run(1, [&](int) {
+            started = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    });
+    while (!started)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(pool.ReturnWorkerHeapTops(std::chrono::milliseconds(100)), 3);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    release = true;
+    running.join();
+    std::vector<std::atomic<int>> runs(100);
+    EXPECT_TRUE(pool.Run(100, [&](int i) { runs[static_cast<size_t>(i)]++; }));
+    for (auto& r : runs)
+        EXPECT_EQ(r.load(), 1);
+    EXPECT_EQ(pool.ReturnWorkerHeapTops(std::chrono::seconds(10)), 4) << "after the busy worker's piece";
+    utThreadPool one(1);
+    EXPECT_EQ(one.ReturnWorkerHeapTops(std::chrono::seconds(1)), 0) << "a pool of one runs its pieces on the caller";
+}
