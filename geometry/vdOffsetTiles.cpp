@@ -582,7 +582,8 @@ vdTiledOffset vdOffsetInTiles(vdContourGroup& group, double distance, const vdOf
     }
 
     std::vector<std::unique_ptr<vdContourGroup>> rings(static_cast<size_t>(count));
-    const int reached = vdRunRegions(
+    // The tiles hold about equal work: they run in whole rounds.
+    const int reached = vdRunEvenRegions(
         count,
         [&](int t) {
             const size_t k = static_cast<size_t>(t);

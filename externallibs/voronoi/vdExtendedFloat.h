@@ -2,6 +2,11 @@
 // the arithmetic of Boost.Polygon's `extended_exponent_fpt<double>` step by step, so every result
 // is the same to the bit, with the mantissa split and the powers of two taken from the bits of the
 // number where it is an ordinary one (the library calls the C library for each).
+//
+// The exponent is held in 64 bits, though an int would do: a value is handed back from a call in
+// two registers, and gcc makes the second from a 32-bit exponent by storing it and loading the
+// whole eight bytes again, a load the processor cannot take from the store and stalls on (a
+// tenth of the exact circles' time went there).
 #pragma once
 #include <cmath>
 #include <cstdint>
@@ -10,7 +15,8 @@
 class vdExtendedFloat {
 public:
     explicit vdExtendedFloat(double val) { m_val = Split(val, m_exp); }
-    vdExtendedFloat(double val, int exp)
+    vdExtendedFloat(double val, int exp) : vdExtendedFloat(val, static_cast<int64_t>(exp)) {}
+    vdExtendedFloat(double val, int64_t exp)
     {
         m_val = Split(val, m_exp);
         m_exp += exp;
@@ -57,7 +63,7 @@ public:
     vdExtendedFloat sqrt() const
     {
         double val = m_val;
-        int exp = m_exp;
+        int64_t exp = m_exp;
         if (exp & 1) {
             val *= 2.0;
             --exp;
@@ -69,9 +75,9 @@ public:
     {
         uint64_t bits;
         std::memcpy(&bits, &m_val, sizeof bits);
-        const int biased = static_cast<int>((bits >> 52) & 0x7ff) + m_exp;
+        const int64_t biased = static_cast<int64_t>((bits >> 52) & 0x7ff) + m_exp;
         if (((bits >> 52) & 0x7ff) != 1022 || biased < 1 || biased > 2046)
-            return std::ldexp(m_val, m_exp);
+            return std::ldexp(m_val, static_cast<int>(m_exp));
         bits = (bits & ~(uint64_t(0x7ff) << 52)) | (static_cast<uint64_t>(biased) << 52);
         double r;
         std::memcpy(&r, &bits, sizeof r);
@@ -82,7 +88,7 @@ private:
     static constexpr int kSignificantExpDif = 54;
 
     // frexp: for a normal number the mantissa is its bits with the exponent of 0.5.
-    static double Split(double x, int& exp)
+    static double Split(double x, int64_t& exp)
     {
         uint64_t bits;
         std::memcpy(&bits, &x, sizeof bits);
@@ -92,7 +98,10 @@ private:
                 exp = 0;
                 return x;
             }
-            return std::frexp(x, &exp); // subnormal, infinite or not a number
+            int e = 0;
+            const double m = std::frexp(x, &e); // subnormal, infinite or not a number
+            exp = e;
+            return m;
         }
         exp = biased - 1022;
         bits = (bits & ~(uint64_t(0x7ff) << 52)) | (uint64_t(1022) << 52);
@@ -100,7 +109,7 @@ private:
         return x;
     }
     // ldexp for a split mantissa and a shift of 0 to 54: a product by an exact power of two.
-    static double Scale(double mantissa, int shift)
+    static double Scale(double mantissa, int64_t shift)
     {
         const uint64_t bits = uint64_t(1023 + shift) << 52;
         double power;
@@ -109,7 +118,7 @@ private:
     }
 
     double m_val;
-    int m_exp;
+    int64_t m_exp;
 };
 
 inline vdExtendedFloat get_sqrt(const vdExtendedFloat& v) { return v.sqrt(); }
