@@ -132,10 +132,20 @@ protected:
         for (const BramlexTaskPanelGroup::Item& item : group->GetItems())
             if (item.id == id) {
                 const wxPoint at = group->ClientToScreen(item.rect.GetPosition() + item.rect.GetSize() / 2);
+                // The icon acts when the button goes up: on a busy machine the release may reach
+                // the group after xdotool has ended, so the click is over only once it has.
+                int released = 0;
+                auto count = [&released](wxMouseEvent& e) {
+                    ++released;
+                    e.Skip();
+                };
+                group->Bind(wxEVT_LEFT_UP, count);
                 const bool clicked = RunXdotool({"mousemove", std::to_string(at.x), std::to_string(at.y), "sleep",
                                                  "0.1", "click", "1"});
+                const bool reached = clicked && WaitFor([&] { return released > 0; }, "the click to reach the icon");
+                group->Unbind(wxEVT_LEFT_UP, count);
                 RunPendingEvents();
-                return clicked;
+                return reached;
             }
         return false;
     }
