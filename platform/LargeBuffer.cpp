@@ -102,16 +102,19 @@ void ReturnFreedMemory()
 namespace {
 // The free tops of the other threads' heaps: the allowance lowered while the threads free a block
 // each (other threads' frees meanwhile give back their heaps' tops too, which costs them only the
-// pages they take again), then as it was.
+// pages they take again), then as it was. Each heap keeps 8 MB of its top: a view's next batch,
+// made on the workers, finds room there instead of a page fault every 4 KB (given back whole, the
+// three wheel steps of a 3D view at 20,000 objects took half as much processor time again).
 void ReturnThreadHeapTops()
 {
+    constexpr int kKeptForNextUse = 8 << 20;
     void (*each)() = g_threadHeaps.load();
     if (!each)
         return;
     const bool tuned = g_tuned.load();
     if (tuned) {
         ::mallopt(M_TRIM_THRESHOLD, 0);
-        ::mallopt(M_TOP_PAD, 0);
+        ::mallopt(M_TOP_PAD, kKeptForNextUse);
     }
     each();
     if (tuned) {

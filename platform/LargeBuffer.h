@@ -37,8 +37,9 @@ unsigned long FreedMemoryReturnsSoFar();
 // to the system only when a block of that heap is freed while the top is over the allowance:
 // ReturnFreedMemory cannot reach it. A return soon (ReturnFreedMemorySoon) therefore lowers the
 // allowance for a moment and calls `each`, which has every thread whose heap matters (the worker
-// pool's) run ReturnThreadHeapTop once and returns when they have or after a moment; the
-// allowance then comes back. One such function at a time; null takes it away.
+// pool's) run ReturnThreadHeapTop once and returns when they have or after a moment (each heap
+// keeps 8 MB of its top for its next use); the allowance then comes back. One such function at a
+// time; null takes it away.
 void SetThreadHeapsReturner(void (*each)());
 // On a thread whose heap is to give back its free top, while `each` runs: frees a block of its
 // own heap, which lets the heap give back what lies free at its top.
