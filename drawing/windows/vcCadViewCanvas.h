@@ -47,6 +47,10 @@ public:
     int GetLastRecordingSteps() const { return m_lastRecordingSteps; }
     // How long one step of a recording may take (0.12 s unless set; tests set less).
     void SetRecordingStep(double seconds) { m_recordingStep = seconds; }
+    // Whether a recording is under way, and what is called before each of its later steps (tests
+    // change the job there, as an event between two steps would).
+    bool IsRecordingScene() const { return m_recording != nullptr; }
+    void SetBeforeRecordingStep(std::function<void()> before) { m_beforeRecordingStep = std::move(before); }
     // How many drawings on their way were dropped as stale (a newer mapping, size or document).
     int GetDroppedSceneDrawingCount() const { return m_sceneJobsDropped; }
     // Called on a drawing's thread before it draws, with its cancel flag (tests hold a drawing
@@ -172,6 +176,10 @@ private:
     int m_recordingsDropped = 0;
     int m_lastRecordingSteps = 0;
     double m_recordingStep = 0.12;
+    std::function<void()> m_beforeRecordingStep;
+    // The next step comes from a timer: the window's input comes in between (events posted to the
+    // window itself would all be handled before it).
+    wxTimer m_recordingTimer;
     // While a moved and scaled picture stands in for a slow drawing, the drawing waits until the
     // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is
     // drawn once.

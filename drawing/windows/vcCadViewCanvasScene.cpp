@@ -50,10 +50,16 @@ void vcCadViewCanvas::InitScene()
     m_mailbox = std::make_shared<SceneMailbox>();
     m_mailbox->window = this;
     Bind(wxEVT_THREAD, &vcCadViewCanvas::OnSceneJobDone, this, m_sceneDoneId);
+    m_recordingTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_recording)
+            StepRecording(m_recording->id);
+    }, m_recordingTimer.GetId());
 }
 
 void vcCadViewCanvas::EndScene()
 {
+    m_recordingTimer.Stop();
     m_recording.reset();
     {
         std::lock_guard<std::mutex> hold(m_mailbox->lock);
@@ -218,6 +224,8 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
 
 void vcCadViewCanvas::StepRecording(int id)
 {
+    if (m_beforeRecordingStep && m_recording && m_recording->id == id && m_recording->steps->GetStepCount() > 0)
+        m_beforeRecordingStep();
     if (!m_recording || m_recording->id != id)
         return;
     if (IsAppWorking()) {
@@ -237,7 +245,7 @@ void vcCadViewCanvas::StepRecording(int id)
     m_recording->seconds += SecondsSince(started);
     if (!whole) {
         // The next step once the window has handled what came meanwhile.
-        CallAfter([this, id] { StepRecording(id); });
+        m_recordingTimer.StartOnce(1);
         return;
     }
     std::unique_ptr<SceneRecording> done = std::move(m_recording);
