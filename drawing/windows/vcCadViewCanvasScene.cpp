@@ -1,7 +1,10 @@
 // The view window's scene: recorded on the window's thread, drawn into pixels by vcSceneRaster,
-// kept in a bitmap, shown. A drawing that is slow, or the first of a big job, is drawn on worker
-// threads while the window goes on showing its last picture; what they drew is posted back and
-// put into the bitmap unless a newer mapping, size or document made it stale first.
+// kept in a bitmap, shown. The recording is made in steps of about a tenth of a second
+// (vcCadViewRecording), the window handling its input between them; a change to the job, a new
+// mapping or size, or long work begun between two steps starts it again. A drawing that is slow,
+// or the first of a big job, is drawn on worker threads while the window goes on showing its last
+// picture; what they drew is posted back and put into the bitmap unless a newer mapping, size or
+// document made it stale first.
 #include "drawing/windows/vcCadViewCanvas.h"
 #include "drawing/windows/vcCadViewSceneJob.h"
 
