@@ -89,7 +89,7 @@ std::string Differs(const std::vector<Op>& a, const std::vector<Op>& b)
             a[i].points != b[i].points || a[i].rect != b[i].rect || a[i].x != b[i].x || a[i].y != b[i].y ||
             a[i].str != b[i].str)
             return "drawing " + std::to_string(i) + " differs (kinds " + std::to_string(a[i].kind) + ", " +
-                   std::to_string(b[i].kind) + ")";
+                std::to_string(b[i].kind) + ")";
     if (a.size() != b.size())
         return std::to_string(a.size()) + " drawings against " + std::to_string(b.size());
     return {};
