@@ -1,5 +1,7 @@
 #include "drawing/vcCadLayer.h"
 
+#include <iterator>
+
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadLayerManager.h"
 #include "drawing/vcComponentObjects.h"
@@ -192,25 +194,60 @@ bool vcCadLayer::MoveObjectInOrder(vcCadObject* object, bool toFront)
     return InsertObjectOrdered(object, !toFront);
 }
 
+bool vcCadLayer::Draws(const vcCadObject* object, DrawPass pass, int32_t sheet) const
+{
+    if (object->GetSheetIndex() != sheet)
+        return false;
+    if (!object->IsVisible() && !(object->GetFlags() & vcFlagDrawAlways))
+        return false;
+    if (object->IsBitmapObject())
+        return pass == (IsComponentObject(object) ? DrawPass::ComponentPreviews : DrawPass::Pictures);
+    return pass == (object->IsSelected() ? DrawPass::Selected : DrawPass::Unselected);
+}
+
 void vcCadLayer::Draw(vcCadView* view, DrawPass pass)
 {
     if (!m_visible)
         return;
     const int32_t sheet = CurrentSheet();
-    for (vcCadObject* object : m_objects) {
-        if (object->GetSheetIndex() != sheet)
-            continue;
-        if (!object->IsVisible() && !(object->GetFlags() & vcFlagDrawAlways))
-            continue;
-        bool wanted = false;
-        if (object->IsBitmapObject()) {
-            wanted = pass == (IsComponentObject(object) ? DrawPass::ComponentPreviews : DrawPass::Pictures);
-        } else {
-            wanted = pass == (object->IsSelected() ? DrawPass::Selected : DrawPass::Unselected);
-        }
-        if (wanted)
+    for (vcCadObject* object : m_objects)
+        if (Draws(object, pass, sheet))
             object->Draw(view, this, nullptr);
+}
+
+bool vcCadLayer::DrawFrom(vcCadView* view, DrawPass pass, DrawCursor& at, vcDrawDeadline until)
+{
+    if (!m_visible || at.object >= static_cast<size_t>(m_objects.GetCount()))
+        return true;
+    const int32_t sheet = CurrentSheet();
+    // The place is kept as a count, not a position: whatever happened to the list between two
+    // steps, the walk stays inside it.
+    auto it = m_objects.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(at.object));
+    int sinceClock = 0;
+    for (; it != m_objects.end(); ++it) {
+        vcCadObject* object = *it;
+        if (Draws(object, pass, sheet)) {
+            // An object begun in pieces goes on where it stopped; another in its place starts anew.
+            const size_t from = at.drawing == object ? at.piece : 0;
+            const size_t next = object->DrawFrom(view, this, from, until);
+            if (next != 0) {
+                at.piece = next;
+                at.drawing = object;
+                return false;
+            }
+        }
+        ++at.object;
+        at.piece = 0;
+        at.drawing = nullptr;
+        // The clock is read every few objects: most draw in microseconds.
+        if (++sinceClock == 16) {
+            sinceClock = 0;
+            if (std::chrono::steady_clock::now() >= until)
+                return at.object >= static_cast<size_t>(m_objects.GetCount());
+        }
     }
+    return true;
 }
 
 bool vcCadLayer::HitTest(vCursorHitQuery& query, bool pictures)

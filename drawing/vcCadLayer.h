@@ -77,6 +77,14 @@ public:
     enum class DrawPass { ComponentPreviews, Pictures, Unselected, Selected };
     // On the manager's current sheet only.
     void Draw(vcCadView* view, DrawPass pass);
+    // The same in steps: from the object at.object on (from its piece at.piece) until the deadline;
+    // true once the pass is done on this layer, else at says where to go on.
+    struct DrawCursor {
+        size_t object = 0;
+        size_t piece = 0;
+        const vcCadObject* drawing = nullptr;  // the object drawn in pieces, only compared
+    };
+    bool DrawFrom(vcCadView* view, DrawPass pass, DrawCursor& at, vcDrawDeadline until);
     // The objects of one kind, the top one first: the pictures (component previews too), or the
     // others.
     bool HitTest(vCursorHitQuery& query, bool pictures);
@@ -87,6 +95,7 @@ public:
 
 private:
     int32_t CurrentSheet() const;
+    bool Draws(const vcCadObject* object, DrawPass pass, int32_t sheet) const;
     // Puts an object on this layer as AddObject does, without the sheet change.
     void Place(vcCadObject* object);
 

@@ -4,6 +4,7 @@
 // the selection, the view, the tools, the forms and the undo states treat drawing objects alike.
 // An object has at most one owner: a layer, a group or an owning object list.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -22,6 +23,8 @@
 #include "util/utUuid.h"
 
 class vcCadLayer;
+// When a step of a recording made in steps (vcCadViewRecording) is to end.
+using vcDrawDeadline = std::chrono::steady_clock::time_point;
 class vcCadObjectGroup;
 class vcCadView;
 class vcViewHost;
@@ -123,6 +126,14 @@ public:
     virtual void DrawOutline(vcCadView* /*view*/, const geMatrix3& /*m*/, bool /*xorMode*/) {}
     virtual void DrawTransformed(vcCadView* /*view*/, const geMatrix3& /*m*/, uint32_t /*colour*/) {}
     virtual void Draw(vcCadView* /*view*/, const vcCadLayer* /*layer*/, vcCadObjectGroup* /*owner*/) {}
+    // Draw in pieces, for a recording made in steps: draws from piece `from` on (0: the start) until
+    // the deadline and returns the piece to go on from, 0 once the object is drawn whole. Between two
+    // calls nothing but the recording draws into the view's canvas. Most objects draw whole at once.
+    virtual size_t DrawFrom(vcCadView* view, const vcCadLayer* layer, size_t /*from*/, vcDrawDeadline /*until*/)
+    {
+        Draw(view, layer, nullptr);
+        return 0;
+    }
     // On a hit the object stores a new result in the query and answers true.
     virtual bool HitTest(vCursorHitQuery& /*query*/) { return false; }
     virtual bool IsInBox(const geBox2& box, bool crossing, vcCadView* view);

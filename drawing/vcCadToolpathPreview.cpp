@@ -1,6 +1,8 @@
 #include "drawing/vcCadToolpathPreview.h"
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -169,11 +171,41 @@ uint64_t vcCadToolpathPreview::GetPictureContent(const vcCadView* view) const
     return hash.Get();
 }
 
+size_t vcCadToolpathPreview::DrawFrom(vcCadView* view, const vcCadLayer* layer, size_t from, vcDrawDeadline until)
+{
+    // The solid form and small toolpaths draw at once.
+    if (!view || !m_paths || !IsToolpathShown() || GetSpanCount() < keptPictureSpans ||
+        (SolidSettingsShared().on && m_kind != outlineOnly)) {
+        Draw(view, layer, nullptr);
+        return 0;
+    }
+    if (!m_kept)
+        m_kept = std::make_unique<vcKeptPicture>();
+    return view->DrawKeptFrom(*m_kept, GetPictureContent(view), from,
+                              [&](size_t first) { return DrawPathsFrom(view, first, until); });
+}
+
 void vcCadToolpathPreview::DrawPaths(vcCadView* view)
 {
     if (DrawSolid(view))
         return;
-    for (const vdContour* contour : m_paths->GetContours()) {
+    DrawPathsFrom(view, 0, vcDrawDeadline::max());
+}
+
+size_t vcCadToolpathPreview::DrawPathsFrom(vcCadView* view, size_t from, vcDrawDeadline until)
+{
+    const vdContourList& paths = m_paths->GetContours();
+    if (from >= paths.size())
+        return 0;
+    auto it = paths.begin();
+    std::advance(it, static_cast<std::ptrdiff_t>(from));
+    size_t drawn = 0;
+    for (size_t index = from; it != paths.end(); ++it, ++index) {
+        // The clock is read every few paths (a path may be a few spans), and a step draws some.
+        if (drawn != 0 && drawn % 64 == 0 && std::chrono::steady_clock::now() >= until)
+            return index;
+        ++drawn;
+        const vdContour* contour = *it;
         if (contour->IsPoint()) {
             view->DrawMarkerSquare(contour->GetStartPoint().XY(), 3, GetColour(), false, false, 0);
             continue;
@@ -188,6 +220,7 @@ void vcCadToolpathPreview::DrawPaths(vcCadView* view)
         if (m_hasTabs)
             DrawTabEnds(view, *contour);
     }
+    return 0;
 }
 
 bool vcCadToolpathPreview::DrawSolid(vcCadView* view)

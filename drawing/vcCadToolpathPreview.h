@@ -60,6 +60,8 @@ public:
     bool SupportsOperation(uint32_t) const override { return false; }
     void DrawTransformed(vcCadView* view, const geMatrix3& m, uint32_t colour) override;
     void Draw(vcCadView* view, const vcCadLayer* layer, vcCadObjectGroup* owner) override;
+    // A large toolpath's picture is made a few hundred paths at a time.
+    size_t DrawFrom(vcCadView* view, const vcCadLayer* layer, size_t from, vcDrawDeadline until) override;
     bool HitTest(vCursorHitQuery& query) override;
     void RecomputeBounds() override;
 
@@ -69,6 +71,8 @@ public:
 private:
     void ComputeHasTabs();
     void DrawPaths(vcCadView* view);
+    // The paths from the one at from on until the deadline; the one to go on from, 0 once all are drawn.
+    size_t DrawPathsFrom(vcCadView* view, size_t from, vcDrawDeadline until);
     size_t GetSpanCount();
     // What the picture hangs on besides the mapping.
     uint64_t GetPictureContent(const vcCadView* view) const;

@@ -135,6 +135,45 @@ void vcCadView::DrawKept(vcKeptPicture& kept, uint64_t content, const std::funct
     m_canvas->DrawLayer(*kept.Keep(key, std::move(made)));
 }
 
+struct vcCadView::KeptInMaking {
+    const vcKeptPicture* kept = nullptr;  // only compared
+    vcKeptPicture::Key key;
+    std::unique_ptr<vcCanvasLayer> layer;
+    vcCanvas* surface = nullptr;
+};
+
+size_t vcCadView::DrawKeptFrom(vcKeptPicture& kept, uint64_t content, size_t from,
+                               const std::function<size_t(size_t)>& draw)
+{
+    if (!m_canvas)
+        return 0;
+    if (from == 0 || !m_keptInMaking || m_keptInMaking->kept != &kept) {
+        m_keptInMaking.reset();
+        const vcKeptPicture::Key key{m_originX, m_originY, m_scale, m_clientWidth, m_clientHeight, content};
+        if (vcCanvasLayer* layer = kept.Find(key); layer && m_canvas->DrawLayer(*layer))
+            return 0;
+        std::unique_ptr<vcCanvasLayer> made = m_canvas->MakeLayer(m_clientWidth, m_clientHeight);
+        if (!made)
+            return draw(from);
+        auto making = std::make_shared<KeptInMaking>();
+        making->kept = &kept;
+        making->key = key;
+        making->surface = m_canvas;
+        making->layer = std::move(made);
+        SetCanvas(&making->layer->BeginDrawing());
+        m_keptInMaking = std::move(making);
+        from = 0;
+    }
+    const size_t next = draw(from);
+    if (next != 0)
+        return next;
+    std::shared_ptr<KeptInMaking> making = std::move(m_keptInMaking);
+    making->layer->EndDrawing();
+    SetCanvas(making->surface);
+    m_canvas->DrawLayer(*kept.Keep(making->key, std::move(making->layer)));
+    return 0;
+}
+
 void vcCadView::SelectPen(uint32_t colour, bool dotted, bool force)
 {
     if (!force && colour == m_penColour && dotted == m_penDotted)

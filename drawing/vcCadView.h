@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,13 @@ public:
     // large object costs one drawing per mapping. Straight onto the canvas where it keeps no
     // pictures.
     void DrawKept(vcKeptPicture& kept, uint64_t content, const std::function<void()>& draw);
+    // DrawKept in pieces, for a recording made in steps: draw(first) draws from piece first on and
+    // gives the piece to go on from, 0 once done. Between the steps the picture in the making
+    // waits here, and the view's canvas stays the picture's (the recording keeps it). An object's
+    // picture begun anew (from 0, or another object's) drops one in the making.
+    size_t DrawKeptFrom(vcKeptPicture& kept, uint64_t content, size_t from, const std::function<size_t(size_t)>& draw);
+    // The picture in the making dropped (a recording given up).
+    void DropKeptInMaking() { m_keptInMaking.reset(); }
 
     // The scratch array drawing code fills with world points and draws with DrawPointArray.
     std::vector<gePoint2>& GetScratchPoints() { return m_scratch; }
@@ -233,6 +241,20 @@ public:
     // The canvas drawing goes to (none: drawing does nothing); a new canvas gets the cached pen.
     void SetCanvas(vcCanvas* canvas);
     vcCanvas* GetDrawingCanvas() const { return m_canvas; }
+    // Where drawing goes and with what pen, saved and put back as it stands (no pen is made): a
+    // recording made in steps keeps its own between the steps.
+    struct DrawingState {
+        vcCanvas* canvas = nullptr;
+        uint32_t penColour = 0;
+        bool penDotted = false;
+    };
+    DrawingState GetDrawingState() const { return {m_canvas, m_penColour, m_penDotted}; }
+    void SetDrawingState(const DrawingState& state)
+    {
+        m_canvas = state.canvas;
+        m_penColour = state.penColour;
+        m_penDotted = state.penDotted;
+    }
     vcFeedbackOverlay& GetOverlay() { return m_overlay; }
 
     // Drawing toolkit.
@@ -315,4 +337,6 @@ private:
     std::vector<vcPixel> m_pixels;
     vcCanvas* m_canvas = nullptr;
     vcFeedbackOverlay m_overlay;
+    struct KeptInMaking;
+    std::shared_ptr<KeptInMaking> m_keptInMaking;
 };

@@ -96,14 +96,23 @@ void vcDrawingHost::Draw(vcCadView* view)
 {
     if (!view)
         return;
+    DrawBeforeObjects(view);
+    vcDrawLayerPasses(view, GetLayers(), !GetSelectionList().IsEmpty());
+    DrawAfterObjects(view);
+}
+
+void vcDrawingHost::DrawBeforeObjects(vcCadView* view)
+{
     if (GetSnapGrid())
         DrawSnapGrid(view);
     DrawCallbacks(view, true);
-    vcCadTool* tool = GetCurrentTool();
-    if (tool)
+    if (vcCadTool* tool = GetCurrentTool())
         tool->Draw(view, true);
+}
+
+void vcDrawingHost::DrawAfterObjects(vcCadView* view)
+{
     vcCadLayerManager& layers = GetLayers();
-    vcDrawLayerPasses(view, layers, !GetSelectionList().IsEmpty());
     if (layers.GetSheetCount() > 1) {
         std::wstring label;
         std::wstring first;
@@ -113,7 +122,7 @@ void vcDrawingHost::Draw(vcCadView* view)
     }
     if (vcGuideLineManager* guides = GetGuideLineManager())
         guides->Draw(view);
-    if (tool)
+    if (vcCadTool* tool = GetCurrentTool())
         tool->Draw(view, false);
     DrawCallbacks(view, false);
 }

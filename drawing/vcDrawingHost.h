@@ -70,6 +70,9 @@ public:
     // selection, its selected ones on top, the sheets when there is more than one, the guide
     // lines, the tool's last pass and the callbacks' last pass.
     void Draw(vcCadView* view) final;
+    // Draw's parts around the layers' objects (vcDrawLayerPasses), for a recording made in steps.
+    void DrawBeforeObjects(vcCadView* view);
+    void DrawAfterObjects(vcCadView* view);
     static constexpr unsigned IdsSheetLabel = 681;
     static constexpr unsigned IdsFirstSheetLabel = 682;
     void SelectObjectAndActivateSelectTool(vcComponentPreview* preview) final;

@@ -41,6 +41,16 @@ public:
     void RenderScene();
     // Whether a drawing of the scene is on its way from worker threads.
     bool IsSceneDrawingAway() const;
+    // How many recordings made in steps were given up (a change to the job, its mapping or size,
+    // or long work begun between two steps), and how many steps the last whole one took.
+    int GetDroppedRecordingCount() const { return m_recordingsDropped; }
+    int GetLastRecordingSteps() const { return m_lastRecordingSteps; }
+    // How long one step of a recording may take (0.12 s unless set; tests set less).
+    void SetRecordingStep(double seconds) { m_recordingStep = seconds; }
+    // Whether a recording is under way, and what is called before each of its later steps (tests
+    // change the job there, as an event between two steps would).
+    bool IsRecordingScene() const { return m_recording != nullptr; }
+    void SetBeforeRecordingStep(std::function<void()> before) { m_beforeRecordingStep = std::move(before); }
     // How many drawings on their way were dropped as stale (a newer mapping, size or document).
     int GetDroppedSceneDrawingCount() const { return m_sceneJobsDropped; }
     // Called on a drawing's thread before it draws, with its cancel flag (tests hold a drawing
@@ -103,12 +113,17 @@ private:
     // the bitmap now, or, when mayGoAway and the scene is slow or big, on worker threads.
     struct SceneJob;
     struct SceneMailbox;
+    struct SceneRecording;
     void InitScene();
     void EndScene();
     void DrawScene(bool mayGoAway);
     void CancelSceneJob();
     void OnSceneJobDone(wxThreadEvent& event);
     std::shared_ptr<vcSceneList> RecordScene(const wxSize& size);
+    // A recording made in steps (a large drawing): the next step, and the recording given up (what
+    // it was to renew is invalid again).
+    void StepRecording(int id);
+    void DropRecording();
     // The bitmap's rows from top into pixels, and pixels (rows from top) into the region of it.
     void ReadScene(vcScenePicture& pixels, int top);
     void WriteScene(vcScenePicture& pixels, int top, const wxRegion& region);
@@ -132,6 +147,10 @@ private:
     };
     SceneMapping m_sceneMapping;
     SceneMapping CurrentMapping() const;
+    // The scene recorded: drawn into the bitmap here, or on worker threads when mayGoAway and the
+    // scene is slow or big.
+    void LandScene(std::shared_ptr<vcSceneList> scene, const wxRegion& region, const wxRect& box,
+                   const SceneMapping& mapping, double recordSeconds, bool mayGoAway);
     int m_keptPictureShows = 0;
     // The scene changed while the program worked: asked now and then whether the work is over,
     // then drawn.
@@ -151,6 +170,16 @@ private:
     std::shared_ptr<SceneMailbox> m_mailbox;
     const int m_sceneDoneId = wxWindow::NewControlId();
     bool m_renderWhenIdle = false;
+    // A large drawing is recorded a step at a time, the window answering between the steps.
+    std::unique_ptr<SceneRecording> m_recording;
+    int m_recordingId = 0;
+    int m_recordingsDropped = 0;
+    int m_lastRecordingSteps = 0;
+    double m_recordingStep = 0.12;
+    std::function<void()> m_beforeRecordingStep;
+    // The next step comes from a timer: the window's input comes in between (events posted to the
+    // window itself would all be handled before it).
+    wxTimer m_recordingTimer;
     // While a moved and scaled picture stands in for a slow drawing, the drawing waits until the
     // mapping has not changed for a moment: a burst of wheel steps, whose events come apart, is
     // drawn once.

@@ -1,7 +1,10 @@
 // The view window's scene: recorded on the window's thread, drawn into pixels by vcSceneRaster,
-// kept in a bitmap, shown. A drawing that is slow, or the first of a big job, is drawn on worker
-// threads while the window goes on showing its last picture; what they drew is posted back and
-// put into the bitmap unless a newer mapping, size or document made it stale first.
+// kept in a bitmap, shown. The recording is made in steps of about a tenth of a second
+// (vcCadViewRecording), the window handling its input between them; a change to the job, a new
+// mapping or size, or long work begun between two steps starts it again. A drawing that is slow,
+// or the first of a big job, is drawn on worker threads while the window goes on showing its last
+// picture; what they drew is posted back and put into the bitmap unless a newer mapping, size or
+// document made it stale first.
 #include "drawing/windows/vcCadViewCanvas.h"
 #include "drawing/windows/vcCadViewSceneJob.h"
 
@@ -16,6 +19,7 @@
 #include <cmath>
 #include <exception>
 
+#include "drawing/vcCadViewRecording.h"
 #include "drawing/vcDrawingHost.h"
 #include "drawing/vcSceneList.h"
 #include "drawing/windows/vcSceneRaster.h"
@@ -49,10 +53,17 @@ void vcCadViewCanvas::InitScene()
     m_mailbox = std::make_shared<SceneMailbox>();
     m_mailbox->window = this;
     Bind(wxEVT_THREAD, &vcCadViewCanvas::OnSceneJobDone, this, m_sceneDoneId);
+    m_recordingTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_recording)
+            StepRecording(m_recording->id);
+    }, m_recordingTimer.GetId());
 }
 
 void vcCadViewCanvas::EndScene()
 {
+    m_recordingTimer.Stop();
+    m_recording.reset();
     {
         std::lock_guard<std::mutex> hold(m_mailbox->lock);
         m_mailbox->window = nullptr;
@@ -68,11 +79,23 @@ void vcCadViewCanvas::EndScene()
 
 bool vcCadViewCanvas::IsSceneDrawingAway() const
 {
-    return m_sceneJob != nullptr;
+    return m_sceneJob != nullptr || m_recording != nullptr;
+}
+
+void vcCadViewCanvas::DropRecording()
+{
+    if (!m_recording)
+        return;
+    m_sceneDirty.Union(m_recording->region);
+    m_recording.reset();
+    ++m_recordingsDropped;
+    if (!m_sceneDirty.IsEmpty())
+        RefreshRect(m_sceneDirty.GetBox(), false);
 }
 
 void vcCadViewCanvas::CancelSceneJob()
 {
+    DropRecording();
     if (!m_sceneJob)
         return;
     m_sceneJob->cancel.store(true);
@@ -92,6 +115,9 @@ void vcCadViewCanvas::InvalidateScene(const wxRect& rect)
     // drawing dropped at every change would never land while changes come faster than it.
     if (m_sceneJob && (m_sceneJob->size != client.GetSize() || !(m_sceneJob->mapping == CurrentMapping())))
         CancelSceneJob();
+    // A recording under way may have recorded some of the drawing before this change and the
+    // rest after it: it starts again.
+    DropRecording();
     m_sceneDirty.Union(clipped);
     RefreshRect(clipped, false);
 }
@@ -161,8 +187,12 @@ void vcCadViewCanvas::RenderScene()
 void vcCadViewCanvas::DrawScene(bool mayGoAway)
 {
     const wxSize size = GetClientSize();
+    if (m_recording && (!mayGoAway || m_recording->size != size || !(m_recording->mapping == CurrentMapping())))
+        DropRecording();
     if (size.x <= 0 || size.y <= 0)
         return;
+    if (m_recording)
+        return;  // its next step is on its way
     if (!m_scene.IsOk() || m_scene.GetSize() != size)
         m_sceneDirty = wxRegion(wxRect(size));
     if (m_sceneDirty.IsEmpty())
@@ -173,21 +203,79 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
         m_sceneDirty.Clear();
         return;
     }
+    // While the program works the drawing is recorded at once, as a long step's pumps may change
+    // the job between two steps.
+    if (!mayGoAway || !m_core.GetDocument() || IsAppWorking()) {
+        const wxRegion region = m_sceneDirty;
+        m_sceneDirty.Clear();
+        std::shared_ptr<vcSceneList> scene = RecordScene(size);
+        LandScene(std::move(scene), region, box, CurrentMapping(), SecondsSince(started), mayGoAway);
+        return;
+    }
+    auto recording = std::make_unique<SceneRecording>();
+    recording->scene = std::make_shared<vcSceneList>(size.x, size.y, m_sceneText.get());
+    recording->steps = std::make_unique<vcCadViewRecording>(m_core, *recording->scene);
+    recording->region = m_sceneDirty;
+    recording->box = box;
+    recording->mapping = CurrentMapping();
+    recording->size = size;
+    recording->id = ++m_recordingId;
+    m_sceneDirty.Clear();
+    m_recording = std::move(recording);
+    StepRecording(m_recordingId);
+}
+
+void vcCadViewCanvas::StepRecording(int id)
+{
+    if (m_beforeRecordingStep && m_recording && m_recording->id == id && m_recording->steps->GetStepCount() > 0)
+        m_beforeRecordingStep();
+    if (!m_recording || m_recording->id != id)
+        return;
+    if (IsAppWorking()) {
+        // Long work began between two steps: what it changes is drawn once it is over.
+        DropRecording();
+        if (!m_afterWork.IsRunning())
+            m_afterWork.Start(100);
+        return;
+    }
+    if (m_recording->size != GetClientSize() || !(m_recording->mapping == CurrentMapping())) {
+        DropRecording();
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    const bool whole = m_recording->steps->Step(started + std::chrono::microseconds(
+                                                              static_cast<int64_t>(m_recordingStep * 1e6)));
+    m_recording->seconds += SecondsSince(started);
+    if (!whole) {
+        // The next step once the window has handled what came meanwhile.
+        m_recordingTimer.StartOnce(1);
+        return;
+    }
+    std::unique_ptr<SceneRecording> done = std::move(m_recording);
+    m_lastRecordingSteps = done->steps->GetStepCount();
+    done->steps.reset();
+    LandScene(std::move(done->scene), done->region, done->box, done->mapping, done->seconds, true);
+}
+
+void vcCadViewCanvas::LandScene(std::shared_ptr<vcSceneList> scene, const wxRegion& region, const wxRect& box,
+                                const SceneMapping& mapping, double recordSeconds, bool mayGoAway)
+{
+    const auto started = std::chrono::steady_clock::now();
+    const wxSize size = GetClientSize();
     auto job = std::make_unique<SceneJob>();
-    job->scene = RecordScene(size);
+    job->scene = std::move(scene);
     job->top = box.GetTop();
     job->bottom = box.GetBottom() + 1;
     job->pixels.width = size.x;
     job->pixels.height = job->bottom - job->top;
     job->pixels.pixels.assign(static_cast<size_t>(size.x) * job->pixels.height, 0xFF000000u);
     ReadScene(job->pixels, job->top);
-    job->region = m_sceneDirty;
-    job->mapping = CurrentMapping();
+    job->region = region;
+    job->mapping = mapping;
     job->size = size;
-    m_sceneDirty.Clear();
     m_idleSinceRender = false;
     if (mayGoAway && (m_sceneSlow || job->scene->GetPointCount() > bigScenePoints)) {
-        job->recordSeconds = SecondsSince(started);
+        job->recordSeconds = recordSeconds + SecondsSince(started);
         SceneJob* away = job.get();
         m_sceneJob = away;
         m_sceneJobs.push_back(std::move(job));
@@ -216,7 +304,7 @@ void vcCadViewCanvas::DrawScene(bool mayGoAway)
     WriteScene(job->pixels, job->top, job->region);
     ++m_sceneRenders;
     m_sceneMapping = job->mapping;
-    m_sceneSlow = SecondsSince(started) >= m_sceneSlowAfter;
+    m_sceneSlow = recordSeconds + SecondsSince(started) >= m_sceneSlowAfter;
 }
 
 void vcCadViewCanvas::OnSceneJobDone(wxThreadEvent&)
@@ -248,7 +336,7 @@ void vcCadViewCanvas::OnSceneJobDone(wxThreadEvent&)
 void vcCadViewCanvas::OnPaint(wxPaintEvent&)
 {
     wxPaintDC dc(this);
-    if (m_sceneJob) {
+    if (m_sceneJob || m_recording) {
         // A drawing is on its way: the window shows what it has meanwhile.
     } else if (!m_sceneDirty.IsEmpty() && IsAppWorking() && m_scene.IsOk() && m_scene.GetSize() == GetClientSize()) {
         // While the program works the window shows the picture it has: what changed meanwhile is

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "drawing/vcCadViewRecording.h"
 #include "drawing/vcSceneList.h"
 #include "drawing/windows/vcCadViewCanvas.h"
 #include "drawing/windows/vcWxSceneText.h"
@@ -39,4 +40,17 @@ struct vcCadViewCanvas::SceneMailbox {
         if (window)
             wxQueueEvent(window, new wxThreadEvent(wxEVT_THREAD, id));
     }
+};
+
+// A recording made in steps on the window's thread: what it records, what of the bitmap it
+// renews, and the mapping and size it is made at (another one makes it stale).
+struct vcCadViewCanvas::SceneRecording {
+    std::shared_ptr<vcSceneList> scene;
+    std::unique_ptr<vcCadViewRecording> steps;
+    wxRegion region;
+    wxRect box;
+    SceneMapping mapping;
+    wxSize size;
+    double seconds = 0.0;
+    int id = 0;
 };

@@ -505,6 +505,61 @@ TEST_F(ViewWindowTest, ABigSceneIsDrawnAwayEvenWhenTheLastDrawingWasQuick)
     EXPECT_FALSE(Canvas()->IsSceneDrawingAway());
 }
 
+// A large drawing is recorded in steps, the window handling its events between them; an edit
+// between two steps starts the recording again, and what lands is the edited job's picture, the
+// same as one recorded at once.
+TEST_F(ViewWindowTest, ALargeDrawingIsRecordedInStepsAndAnEditBetweenThemStartsItAgain)
+{
+    Canvas()->SetSlowSceneAfter(1e9);
+    Canvas()->SetRecordingStep(0.001);  // steps of a millisecond: tens of them
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    std::vector<vcCadObject*> squares;
+    for (int i = 0; i < 25000; ++i) {
+        const double x = 10 + (i % 250) * 2.2, y = 10 + (i / 250) * 3.5;
+        squares.push_back(Rectangle(x, y, x + 1, y + 1));
+        layer->AddObject(squares.back(), false);
+    }
+    int before = 0;
+    bool edited = false;
+    // Between the third and fourth steps the lower half of the squares goes (some of it recorded
+    // already), as a person's Delete would take them.
+    Canvas()->SetBeforeRecordingStep([&] {
+        if (++before != 3 || edited)
+            return;
+        edited = true;
+        for (size_t i = 0; i < squares.size() / 2; ++i)
+            delete layer->RemoveObject(squares[i]);
+        doc->RedrawView(true);
+    });
+    const int renders = Canvas()->GetSceneRenderCount();
+    const int dropped = Canvas()->GetDroppedRecordingCount();
+    View().Redraw(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->IsRecordingScene(); }));
+    ASSERT_TRUE(RunEventsUntil([&] { return Canvas()->GetSceneRenderCount() > renders && !Canvas()->IsSceneDrawingAway(); },
+                               60000ms));
+    Canvas()->SetBeforeRecordingStep({});
+    EXPECT_TRUE(edited);  // the recording came to a third step: it was cut
+    EXPECT_EQ(Canvas()->GetDroppedRecordingCount(), dropped + 1);
+    const wxImage stepped = Canvas()->GetSceneBitmap().ConvertToImage();
+    View().Redraw(true);
+    Canvas()->RenderScene();
+    const wxImage atOnce = Canvas()->GetSceneBitmap().ConvertToImage();
+    ASSERT_EQ(stepped.GetSize(), atOnce.GetSize());
+    EXPECT_EQ(0, std::memcmp(stepped.GetData(), atOnce.GetData(), size_t(stepped.GetWidth()) * stepped.GetHeight() * 3))
+        << "the picture recorded in steps differs from the one recorded at once";
+    // The squares taken out are not in it, those kept are.
+    auto darkIn = [&](double y0, double y1) {
+        const vcPixel a = View().WorldToClient({12, y0}), b = View().WorldToClient({560, y1});
+        int n = 0;
+        for (int y = std::max(b.y, 0); y <= std::min(a.y, stepped.GetHeight() - 1); ++y)
+            for (int x = std::max(a.x, 0); x <= std::min(b.x, stepped.GetWidth() - 1); ++x)
+                n += stepped.GetRed(x, y) + stepped.GetGreen(x, y) + stepped.GetBlue(x, y) < 300 ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(darkIn(12, 170), 0);
+    EXPECT_GT(darkIn(190, 355), 1000);
+}
+
 // A window closed while its drawing is away waits for the drawing to stop and hears nothing of it.
 TEST(vcCadViewCanvas, AWindowClosedWhileItsDrawingIsAwayEndsCleanly)
 {
