@@ -116,7 +116,15 @@ mcToolpath::mcToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, c
     m_group.reset(group);
 }
 
-mcToolpath::~mcToolpath() = default;
+mcToolpath::~mcToolpath()
+{
+    StopDrawingAside();
+}
+
+void mcToolpath::StopDrawingAside() const
+{
+    mcStopDrawBuildsReading(this);
+}
 
 void mcToolpath::Init()
 {
@@ -129,6 +137,7 @@ void mcToolpath::Init()
     m_drawMoves = true;
     m_drawFeedPoints = false;
     m_group.reset();
+    StopDrawingAside();
     m_moves.clear();
     DropDrawCache();
     m_scratch.clear();
@@ -195,6 +204,7 @@ bool mcToolpath::IsRotary() const
 
 void mcToolpath::SetMoveBuffer(std::vector<uint8_t> buffer)
 {
+    StopDrawingAside();
     m_moves = std::move(buffer);
     DropDrawCache();
 }
@@ -799,6 +809,7 @@ bool mcToolpath::CompactLegacyMoves()
     mcMoveCursor end(mcMoveHeadSize);
     mcWritePointMove(mcMoveToolpathEnd, {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, 0.0f}, &end, 0);
     out.insert(out.end(), end.Data().begin(), end.Data().end());
+    StopDrawingAside();
     m_moves = std::move(out);
     InvalidateCaches();
     return true;
@@ -900,6 +911,7 @@ void mcToolpath::Serialize(CArchive& ar)
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))
             throw PersistError(L"mcToolpath::Serialize - invalid move data");
     }
+    StopDrawingAside();
     m_moves = std::move(moves);
     InvalidateCaches();
     if (version >= 2) {

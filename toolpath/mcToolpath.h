@@ -111,6 +111,7 @@ public:
     // The caller may change the moves in place: what was drawn of them is dropped.
     uint8_t* GetMoveBufferForEdit()
     {
+        StopDrawingAside();
         ++m_movesRevision;
         return m_moves.empty() ? nullptr : m_moves.data();
     }
@@ -178,6 +179,9 @@ protected:
                                          std::unique_ptr<mcToolpathOutput>& owned, mcDicedPanel*& panel);
     // The caches that depend on coordinates.
     void InvalidateCaches();
+    // Before the moves change or go: a batch of them being made on a worker stops, and its worker
+    // has ended.
+    void StopDrawingAside() const;
 
     UUID m_uuid{};
     UUID m_sourceUuid{};

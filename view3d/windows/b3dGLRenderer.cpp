@@ -179,7 +179,7 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
         kept.life = batch.GetLifeToken();
         std::vector<uint8_t> colours;
         std::vector<uint32_t> indices;
-        batch.MakeSegments(colours, indices);
+        batch.TakeSegments(colours, indices);
         kept.indexCount = indices.size();
         const std::vector<float>& xyz = batch.GetCoordinates();
         bool stored = false;
