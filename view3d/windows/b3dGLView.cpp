@@ -352,6 +352,14 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     // A batch made again in this paint (a zoom past its detail) let the one before it go: its
     // buffer goes now rather than at the next paint, which may be long in coming.
     m_gl->DropExpiredBatches();
+    // A large batch is handed to the library over several paints, each showing what it has.
+    if (m_gl->TakeBatchesLeftInHand())
+        CallAfter([view = wxWeakRef<b3dGLView>(this)] {
+            if (view) {
+                view->m_sceneChanged = true;
+                view->Refresh(false);
+            }
+        });
     // A paint cut in steps showed nothing: the next one is the first shown (the one whose
     // picture, read back, may be black when the window has just come onto the screen).
     if (!WasLastPaintCut())
@@ -556,7 +564,7 @@ bool b3dGLView::DrawPixelLines(const std::vector<int>& ends)
 
 bool b3dGLView::DrawLineBatchPrimitive(const b3dLineBatch& batch)
 {
-    return m_gl ? m_gl->DrawLineBatch(batch) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
+    return m_gl ? m_gl->DrawLineBatch(batch, PaintsInSteps()) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
 }
 
 bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)
