@@ -508,6 +508,12 @@ public:
     }
 
     void Start(const std::shared_ptr<mcDrawBuild>& build);
+    // Waits for the threads of builds that ended.
+    void Reap()
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        Reap(held);
+    }
     void StopReading(const mcToolpath* toolpath);
     void StopAll();
     size_t Running();
@@ -555,8 +561,12 @@ struct mcDrawBuild {
             // Out of memory for the batch: none arrives, and the next paint asks again.
             made.reset();
         }
+        // No longer wanted: what it made goes now, not when the list next looks at it.
+        if (cancel.load())
+            made.reset();
         done.store(true);
-        if (!cancel.load() && arrived)
+        // Nothing made (out of memory) brings no paint: a paint asking again would fail again.
+        if (!cancel.load() && made && arrived)
             arrived();
     }
 };
@@ -681,6 +691,8 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
             cache->made = true;
         }
         build->made.reset();
+        if (DrawBuilds* builds = Builds())
+            builds->Reap();
     }
     if (cache && cache->made && cache->Serves(key, view->IsFastDrawing()))
         return view->DrawLineBatch(cache->batch) && cache->ok;
