@@ -314,19 +314,22 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
             // Many moves are walked on a worker when the view takes batches made so, from parts
             // found here with the moves as they are now (not when a child composite marks its
             // feed points, which only the walk into the view draws).
-            std::vector<mcDrawPart> away;
-            size_t bytes = 0;
-            mcDrawAside aside;
-            if (AddItemParts(m_children, away, bytes) && bytes >= mcToolpathDrawCache::asideBytes) {
+            const auto aside = [&](mcDrawAside& made) {
+                std::vector<mcDrawPart> away;
+                size_t bytes = 0;
+                if (!AddItemParts(m_children, away, bytes) || bytes < mcToolpathDrawCache::asideBytes)
+                    return false;
                 for (const mcDrawPart& part : away)
-                    if (part.toolpath &&
-                        std::find(aside.reads.begin(), aside.reads.end(), part.toolpath) == aside.reads.end())
-                        aside.reads.push_back(part.toolpath);
-                aside.walk = [away = std::move(away), start](mcDrawPass& pass) {
+                    if (part.toolpath)
+                        made.reads.push_back(part.toolpath);
+                std::sort(made.reads.begin(), made.reads.end());
+                made.reads.erase(std::unique(made.reads.begin(), made.reads.end()), made.reads.end());
+                made.walk = [away = std::move(away), start](mcDrawPass& pass) {
                     return mcDrawPartsSideBySide(away, start, pass);
                 };
-            }
-            if (!mcDrawKeptBatch(m_drawCache, view, key, kept, aside.walk ? &aside : nullptr))
+                return true;
+            };
+            if (!mcDrawKeptBatch(m_drawCache, view, key, kept, aside))
                 return false;
         }
     }

@@ -398,13 +398,15 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     // Many moves are walked on a worker when the view takes batches made so: the window goes on.
     if (static_cast<size_t>(std::max(GetMoveBufferSize(), 0)) < mcToolpathDrawCache::asideBytes)
         return mcDrawKeptBatch(m_drawCache, view, key, walk);
-    std::vector<mcDrawPart> away;
-    mcAddDrawParts(*this, away);
-    const mcDrawAside aside{[away = std::move(away), start](mcDrawPass& pass) {
-                                return mcDrawPartsSideBySide(away, start, pass);
-                            },
-                            {this}};
-    return mcDrawKeptBatch(m_drawCache, view, key, walk, &aside);
+    return mcDrawKeptBatch(m_drawCache, view, key, walk, [&](mcDrawAside& aside) {
+        std::vector<mcDrawPart> away;
+        mcAddDrawParts(*this, away);
+        aside.walk = [away = std::move(away), start](mcDrawPass& pass) {
+            return mcDrawPartsSideBySide(away, start, pass);
+        };
+        aside.reads = {this};
+        return true;
+    });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -611,7 +613,7 @@ void DrawBuilds::StopReading(const mcToolpath* toolpath)
         std::unique_lock<std::mutex> held(m_lock);
         for (auto it = m_builds.begin(); it != m_builds.end();) {
             const std::vector<const mcToolpath*>& reads = (*it)->reads;
-            if (std::find(reads.begin(), reads.end(), toolpath) != reads.end()) {
+            if (std::binary_search(reads.begin(), reads.end(), toolpath)) {
                 stopped.push_back(*it);
                 it = m_builds.erase(it);
             } else {
@@ -679,7 +681,7 @@ size_t mcDrawBuildsRunning()
 }
 
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
-                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk, const mcDrawAside* aside)
+                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk, const mcMakeDrawAside& aside)
 {
     // A batch made on a worker that arrived is the cache's from now on.
     if (cache && cache->building && cache->building->done.load()) {
@@ -697,21 +699,24 @@ bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsVie
     if (cache && cache->made && cache->Serves(key, view->IsFastDrawing()))
         return view->DrawLineBatch(cache->batch) && cache->ok;
     std::function<void()> arrival = aside ? view->GetBatchArrival() : std::function<void()>();
-    if (arrival) {
+    // One on its way for the same moves at this tolerance (or any while the view is dragged) goes
+    // on; another is no longer wanted.
+    const mcDrawBuild* going = cache ? cache->building.get() : nullptr;
+    const bool goesOn = going && (going->key == key || (view->IsFastDrawing() && SameMoves(going->key, key)));
+    mcDrawAside away;
+    if (arrival && (goesOn || aside(away))) {
         if (!cache) {
             cache = std::make_unique<mcToolpathDrawCache>();
             cache->made = false;
         }
-        // One on its way for the same moves at this tolerance (or any while the view is dragged)
-        // goes on; another is no longer wanted.
-        mcDrawBuild* going = cache->building.get();
-        if (!going || !(going->key == key || (view->IsFastDrawing() && SameMoves(going->key, key)))) {
-            if (going)
-                going->cancel.store(true);
+        if (!goesOn) {
+            if (cache->building)
+                cache->building->cancel.store(true);
             auto build = std::make_shared<mcDrawBuild>();
             build->key = key;
-            build->walk = aside->walk;
-            build->reads = aside->reads;
+            build->walk = std::move(away.walk);
+            build->reads = std::move(away.reads);
+            std::sort(build->reads.begin(), build->reads.end());
             build->show = mcGetToolpathShowOptions();
             build->arrived = std::move(arrival);
             cache->building = build;

@@ -110,14 +110,17 @@ struct mcDrawAside {
     mcDrawWalk walk;
     std::vector<const mcToolpath*> reads;
 };
+// Makes the walk on a worker when a batch is to be made (not at every paint); false when the
+// moves are not walked so (the batch is then made in the paint).
+using mcMakeDrawAside = std::function<bool(mcDrawAside& aside)>;
 
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
-// kept there, and draws that. With aside given and a view that takes batches made on a worker
+// kept there, and draws that. With aside making a walk and a view that takes batches made on a worker
 // (b3dGraphicsView::GetBatchArrival), the new batch is made there (the segments the window draws
 // from too) and drawn by the paint after it arrived.
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
                      const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk,
-                     const mcDrawAside* aside = nullptr);
+                     const mcMakeDrawAside& aside = {});
 
 // Stops every batch being made on a worker that reads the toolpath, and waits for its worker to
 // end (it checks often): called before the toolpath's moves change or the toolpath goes.

@@ -462,7 +462,7 @@ public:
             pass.batch.AddStrip(0x0000FF, points.data(), static_cast<int>(points.size()));
             return true;
         };
-        const mcDrawAside aside{[walks = walks, fill](mcDrawPass& pass) {
+        const mcDrawAside made{[walks = walks, fill](mcDrawPass& pass) {
                                     {
                                         std::unique_lock<std::mutex> hold(walks->lock);
                                         walks->thread = std::this_thread::get_id();
@@ -475,7 +475,13 @@ public:
                                     return fill(pass);
                                 },
                                 {}};
-        return mcDrawKeptBatch(m_cache, view, key, fill, m_aside ? &aside : nullptr);
+        mcMakeDrawAside aside;
+        if (m_aside)
+            aside = [&](mcDrawAside& away) {
+                away = made;
+                return true;
+            };
+        return mcDrawKeptBatch(m_cache, view, key, fill, aside);
     }
     void ComputeBoundingBox() override { m_boundingBox = geBox3({-20, -1, 0}, {20, 1, 0}); }
     void Open()
