@@ -666,7 +666,7 @@ protected:
             // segments' indices (software OpenGL keeps them in the process's own memory).
             Kept& k = kept->second;
             k.life = batch.GetLifeToken();
-            batch.MakeSegments(k.colours, k.indices);
+            batch.TakeSegments(k.colours, k.indices);
             k.xyz = batch.GetCoordinates();
             k.segments = k.indices.size() / 2;
             ++batchesMade;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,12 @@ public:
     // make one after that leaves making it too; the view shows nothing of a paint so cut and paints
     // again once its window has answered what waits. The picture at the end is the same.
     bool MayLeavePaintStep() const { return !m_lastPaintCut && PaintsInSteps(); }
+    // A drawable whose batch takes long to make may make it on a worker thread and draw the rest
+    // of the scene meanwhile: what this answers, called from that thread once the batch is made,
+    // has the view paint again (it may be called after the view is gone). None where the paint
+    // must draw everything now (a picture taken for printing or saving, a view that keeps no
+    // batches).
+    virtual std::function<void()> GetBatchArrival() const { return {}; }
     void LeavePaintStep() { m_stepLeft = true; }
     bool IsPaintStepLeft() const { return m_stepLeft; }
     // The last paint was cut: it showed nothing.

@@ -28,6 +28,7 @@ b3dLineBatch& b3dLineBatch::operator=(const b3dLineBatch& other)
         m_tolerance = other.m_tolerance;
         m_xyz = other.m_xyz;
         m_strips = other.m_strips;
+        m_segments.reset();
         Renew();
     }
     return *this;
@@ -35,7 +36,7 @@ b3dLineBatch& b3dLineBatch::operator=(const b3dLineBatch& other)
 
 b3dLineBatch::b3dLineBatch(b3dLineBatch&& other)
     : m_tolerance(other.m_tolerance), m_xyz(std::move(other.m_xyz)), m_strips(std::move(other.m_strips)),
-      m_serial(other.m_serial), m_life(std::move(other.m_life))
+      m_serial(other.m_serial), m_life(std::move(other.m_life)), m_segments(std::move(other.m_segments))
 {
     other.Clear();
 }
@@ -48,6 +49,7 @@ b3dLineBatch& b3dLineBatch::operator=(b3dLineBatch&& other)
         m_strips = std::move(other.m_strips);
         m_serial = other.m_serial;
         m_life = std::move(other.m_life);
+        m_segments = std::move(other.m_segments);
         other.Clear();
     }
     return *this;
@@ -70,6 +72,7 @@ void b3dLineBatch::AddStrip(uint32_t colour, const gePoint3* points, int count)
 {
     if (!points || count < 2)
         return;
+    m_segments.reset();
     const size_t first = GetPointCount();
     const double t2 = m_tolerance * m_tolerance;
     gePoint3 kept = points[0];
@@ -90,6 +93,7 @@ void b3dLineBatch::AppendStrips(const b3dLineBatch& other, size_t from, size_t t
     to = std::min(to, other.m_strips.size());
     if (from >= to)
         return;
+    m_segments.reset();
     const uint32_t begin = other.m_strips[from].first;
     const uint32_t end = other.m_strips[to - 1].first + other.m_strips[to - 1].count;
     const auto shift = static_cast<uint32_t>(GetPointCount()) - begin;
@@ -114,6 +118,7 @@ void b3dLineBatch::Clear()
     m_xyz.shrink_to_fit();
     m_strips.clear();
     m_strips.shrink_to_fit();
+    m_segments.reset();
     Renew();
 }
 
@@ -132,4 +137,22 @@ void b3dLineBatch::MakeSegments(std::vector<uint8_t>& colours, std::vector<uint3
             indices.push_back(strip.first + i + 1);
         }
     }
+}
+
+void b3dLineBatch::PrepareSegments()
+{
+    auto segments = std::make_unique<Segments>();
+    MakeSegments(segments->colours, segments->indices);
+    m_segments = std::move(segments);
+}
+
+void b3dLineBatch::TakeSegments(std::vector<uint8_t>& colours, std::vector<uint32_t>& indices) const
+{
+    if (!m_segments) {
+        MakeSegments(colours, indices);
+        return;
+    }
+    colours = std::move(m_segments->colours);
+    indices = std::move(m_segments->indices);
+    m_segments.reset();
 }

@@ -53,6 +53,12 @@ public:
     // What a graphics library draws the batch from in one call: a colour for every point (red,
     // green, blue, alpha) and the two points of every segment of every strip.
     void MakeSegments(std::vector<uint8_t>& colours, std::vector<uint32_t>& indices) const;
+    // Makes the segments now (on the thread that made the batch, away from the window's), kept
+    // until the window takes them; a strip added afterwards drops them.
+    void PrepareSegments();
+    bool HasPreparedSegments() const { return m_segments != nullptr; }
+    // The segments made ahead, handed over (the batch keeps none afterwards), else made now.
+    void TakeSegments(std::vector<uint8_t>& colours, std::vector<uint32_t>& indices) const;
 
     // Unique in the process for every batch made (and made again by Clear or a copy): what the
     // window keys the buffer it made from this batch by.
@@ -70,4 +76,10 @@ private:
     std::vector<Strip> m_strips;
     uint64_t m_serial = 0;
     std::shared_ptr<const void> m_life;
+    struct Segments {
+        std::vector<uint8_t> colours;
+        std::vector<uint32_t> indices;
+    };
+    // Taken by the window, which holds the batch const.
+    mutable std::unique_ptr<Segments> m_segments;
 };

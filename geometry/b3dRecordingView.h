@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // batch drawn.
     double lineBatchTolerance = 0.0;
     double GetLineBatchTolerance() const override { return lineBatchTolerance; }
+    // What tells the view that a batch made on a worker arrived (none: drawables make them in the
+    // paint).
+    std::function<void()> batchArrival;
+    std::function<void()> GetBatchArrival() const override { return batchArrival; }
     std::vector<uint64_t> batchesDrawn;
 
     // The window side: commands posted to the main frame, the mouse capture, the main window's

@@ -76,6 +76,28 @@ bool AddChildParts(const mcCompositeToolpath& composite, std::vector<mcDrawPart>
     }
     return true;
 }
+
+// The parts of the walk child by child, each child one item (the walk asks whether the batch is
+// full after it). False, and none, when a child composite marks its feed points.
+bool AddItemParts(const std::vector<mcToolpath*>& children, std::vector<mcDrawPart>& parts, size_t& bytes)
+{
+    for (const mcToolpath* child : children) {
+        const size_t before = parts.size();
+        const auto* nested = dynamic_cast<const mcCompositeToolpath*>(child);
+        if (!nested) {
+            bytes += mcAddDrawParts(*child, parts);
+        } else if (nested->m_drawFeedPoints || (nested->m_drawMoves && !AddChildParts(*nested, parts, bytes))) {
+            parts.clear();
+            return false;
+        }
+        for (size_t k = before; k < parts.size(); ++k)
+            parts[k].itemEnd = false;
+        if (parts.size() == before)
+            parts.emplace_back();
+        parts.back().itemEnd = true;
+    }
+    return true;
+}
 }  // namespace
 
 mcCompositeToolpath::mcCompositeToolpath() = default;
@@ -288,34 +310,33 @@ bool mcCompositeToolpath::Draw(b3dGraphicsView* view)
             auto kept = [&](mcDrawPass& pass) {
                 if (!split) {
                     split = true;
-                    if (mcCanWalkSideBySide()) {
-                        size_t bytes = 0;
-                        for (const mcToolpath* child : m_children) {
-                            const size_t before = parts.size();
-                            const auto* nested = dynamic_cast<const mcCompositeToolpath*>(child);
-                            if (!nested) {
-                                bytes += mcAddDrawParts(*child, parts);
-                            } else if (nested->m_drawFeedPoints ||
-                                       (nested->m_drawMoves && !AddChildParts(*nested, parts, bytes))) {
-                                parts.clear();
-                                break;
-                            }
-                            // Each child is one item: the walk asks whether the batch is full after it.
-                            for (size_t k = before; k < parts.size(); ++k)
-                                parts[k].itemEnd = false;
-                            if (parts.size() == before)
-                                parts.emplace_back();
-                            parts.back().itemEnd = true;
-                        }
-                        if (!mcWalkSideBySide(bytes))
-                            parts.clear();
-                    }
+                    size_t bytes = 0;
+                    if (mcCanWalkSideBySide() && (!AddItemParts(m_children, parts, bytes) || !mcWalkSideBySide(bytes)))
+                        parts.clear();
                 }
                 if (parts.size() > 1)
                     return mcDrawPartsSideBySide(parts, start, pass);
                 return walk(pass);
             };
-            if (!mcDrawKeptBatch(m_drawCache, view, key, kept))
+            // Many moves are walked on a worker when the view takes batches made so, from parts
+            // found here with the moves as they are now (not when a child composite marks its
+            // feed points, which only the walk into the view draws).
+            const auto aside = [&](mcDrawAside& made) {
+                std::vector<mcDrawPart> away;
+                size_t bytes = 0;
+                if (!AddItemParts(m_children, away, bytes) || bytes < mcToolpathDrawCache::asideBytes)
+                    return false;
+                for (const mcDrawPart& part : away)
+                    if (part.toolpath)
+                        made.reads.push_back(part.toolpath);
+                std::sort(made.reads.begin(), made.reads.end());
+                made.reads.erase(std::unique(made.reads.begin(), made.reads.end()), made.reads.end());
+                made.walk = [away = std::move(away), start](mcDrawPass& pass) {
+                    return mcDrawPartsSideBySide(away, start, pass);
+                };
+                return true;
+            };
+            if (!mcDrawKeptBatch(m_drawCache, view, key, kept, aside))
                 return false;
         }
     }

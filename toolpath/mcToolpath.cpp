@@ -116,7 +116,15 @@ mcToolpath::mcToolpath(const std::wstring& name, std::shared_ptr<mcTool> tool, c
     m_group.reset(group);
 }
 
-mcToolpath::~mcToolpath() = default;
+mcToolpath::~mcToolpath()
+{
+    StopDrawingAside();
+}
+
+void mcToolpath::StopDrawingAside() const
+{
+    mcStopDrawBuildsReading(this);
+}
 
 void mcToolpath::Init()
 {
@@ -129,6 +137,7 @@ void mcToolpath::Init()
     m_drawMoves = true;
     m_drawFeedPoints = false;
     m_group.reset();
+    StopDrawingAside();
     m_moves.clear();
     m_tooManyMoves = false;
     DropDrawCache();
@@ -196,6 +205,7 @@ bool mcToolpath::IsRotary() const
 
 void mcToolpath::SetMoveBuffer(std::vector<uint8_t> buffer)
 {
+    StopDrawingAside();
     // Its size is counted in an int and stored in 32 bits: a larger block would wrap both.
     if (buffer.size() > static_cast<size_t>(mcMostMoveBufferSize)) {
         RefuseTooManyMoves();
@@ -208,6 +218,7 @@ void mcToolpath::SetMoveBuffer(std::vector<uint8_t> buffer)
 
 void mcToolpath::RefuseTooManyMoves()
 {
+    StopDrawingAside();
     m_moves.clear();
     m_moves.shrink_to_fit();
     m_tooManyMoves = true;
@@ -814,6 +825,7 @@ bool mcToolpath::CompactLegacyMoves()
     mcMoveCursor end(mcMoveHeadSize);
     mcWritePointMove(mcMoveToolpathEnd, {m_posData.m_homeX, m_posData.m_homeY, m_posData.m_homeZ, 0.0f}, &end, 0);
     out.insert(out.end(), end.Data().begin(), end.Data().end());
+    StopDrawingAside();
     m_moves = std::move(out);
     InvalidateCaches();
     return true;
@@ -915,6 +927,7 @@ void mcToolpath::Serialize(CArchive& ar)
         if (n > mcMinMoveBufferSize && !mcIsMoveBufferSound(moves.data(), n))
             throw PersistError(L"mcToolpath::Serialize - invalid move data");
     }
+    StopDrawingAside();
     m_moves = std::move(moves);
     InvalidateCaches();
     if (version >= 2) {

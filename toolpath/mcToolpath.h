@@ -115,6 +115,7 @@ public:
     // The caller may change the moves in place: what was drawn of them is dropped.
     uint8_t* GetMoveBufferForEdit()
     {
+        StopDrawingAside();
         ++m_movesRevision;
         return m_moves.empty() ? nullptr : m_moves.data();
     }
@@ -185,6 +186,9 @@ protected:
     // A builder whose count of bytes (in 64 bits) would pass what one toolpath holds: the toolpath
     // is left without moves and says so.
     void RefuseTooManyMoves();
+    // Before the moves change or go: a batch of them being made on a worker stops, and its worker
+    // has ended.
+    void StopDrawingAside() const;
 
     UUID m_uuid{};
     UUID m_sourceUuid{};

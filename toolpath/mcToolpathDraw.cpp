@@ -4,7 +4,9 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
+#include <thread>
 
 #include "toolpath/mcRotaryWrap.h"
 #include "toolpath/mcToolpathInfo.h"
@@ -90,6 +92,15 @@ public:
         : m_show(mcGetToolpathShowOptions()), m_wrap(mcIsRotaryWrapActive()),
           m_startZ(toolpath.GetPosData().GetStartZ(0.0)), m_safeZ(toolpath.GetPosData().GetSafeZ()),
           m_startSet(IsSet(start)), m_start(start), m_sink(sink), m_scratch(scratch)
+    {
+    }
+    // A part's walk with the heights the part took; with show given, the options it was asked
+    // with and no wrap (a walk on a worker reads nothing of the program's).
+    PlainWalk(const mcDrawPart& part, const mcToolpathShowOptions* show, const gePoint3& start, StripSink& sink,
+              std::vector<gePoint3>& scratch)
+        : m_show(show ? *show : mcGetToolpathShowOptions()), m_wrap(show ? false : mcIsRotaryWrapActive()),
+          m_startZ(part.startZ), m_safeZ(part.safeZ), m_startSet(IsSet(start)), m_start(start), m_sink(sink),
+          m_scratch(scratch)
     {
     }
 
@@ -269,7 +280,7 @@ private:
         }
     }
 
-    const mcToolpathShowOptions& m_show;
+    const mcToolpathShowOptions m_show;
     const bool m_wrap;
     const double m_startZ, m_safeZ;
     const bool m_startSet;
@@ -375,16 +386,27 @@ bool mcToolpath::DrawMoves(b3dGraphicsView* view, gePoint3& start)
     // once for all the walks a batch may take (each coarser one).
     std::vector<mcDrawPart> parts;
     bool split = false;
-    return mcDrawKeptBatch(m_drawCache, view, key,
-                           [&](mcDrawPass& pass) {
-                               if (!split && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
-                                   split = true;
-                                   mcAddDrawParts(*this, parts);
-                               }
-                               if (parts.size() > 1)
-                                   return mcDrawPartsSideBySide(parts, start, pass);
-                               return DrawPlainMoves(view, start);
-                           });
+    const auto walk = [&](mcDrawPass& pass) {
+        if (!split && mcWalkSideBySide(static_cast<size_t>(GetMoveBufferSize()))) {
+            split = true;
+            mcAddDrawParts(*this, parts);
+        }
+        if (parts.size() > 1)
+            return mcDrawPartsSideBySide(parts, start, pass);
+        return DrawPlainMoves(view, start);
+    };
+    // Many moves are walked on a worker when the view takes batches made so: the window goes on.
+    if (static_cast<size_t>(std::max(GetMoveBufferSize(), 0)) < mcToolpathDrawCache::asideBytes)
+        return mcDrawKeptBatch(m_drawCache, view, key, walk);
+    return mcDrawKeptBatch(m_drawCache, view, key, walk, [&](mcDrawAside& aside) {
+        std::vector<mcDrawPart> away;
+        mcAddDrawParts(*this, away);
+        aside.walk = [away = std::move(away), start](mcDrawPass& pass) {
+            return mcDrawPartsSideBySide(away, start, pass);
+        };
+        aside.reads = {this};
+        return true;
+    });
 }
 
 bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
@@ -402,71 +424,320 @@ bool mcToolpathDrawCache::Serves(const Key& asked, bool fastDrawing) const
 size_t mcToolpathDrawCache::maxInnerPoints = size_t{4} << 20;
 size_t mcToolpathDrawCache::paintStepPoints = 200000;
 
-bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
-                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk)
+namespace {
+// The batch for key, walked again coarser while it holds more than it may keep. recorder: the view
+// that records what the walk draws into the batch (none: the walk fills the pass's batch itself,
+// touching no view). None when cancel was set before it was made.
+std::unique_ptr<mcToolpathDrawCache> WalkKeptBatch(const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk,
+                                                   b3dGraphicsView* recorder, const std::atomic<bool>* cancel,
+                                                   const mcToolpathShowOptions* show)
 {
-    if (!cache || !cache->Serves(key, view->IsFastDrawing())) {
-        // A paint that has made one large batch leaves making another to the next paint.
-        if (view->MayLeavePaintStep() && view->IsPaintStepLeft())
-            return true;
-        cache.reset();
-        auto made = std::make_unique<mcToolpathDrawCache>();
-        made->key = key;
-        // A batch whose strips hold more points between their ends than the limit is walked
-        // again coarser: memory stays bounded however finely the moves were written, at the cost
-        // of detail only while zoomed far in. The ends themselves stay whatever the tolerance. A
-        // walk that can stops as soon as the batch is over the limit, and the next tolerance is
-        // taken from what the whole would have held (points along a curve go as one over the
-        // tolerance), so that the moves are walked about once, not once for every step coarser.
-        const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
-        const mcDrawFull full = [&](double part, size_t inner) { return OverLimit(inner, part, maxInnerPoints); };
-        // A walk may make the walk at four times its tolerance on the way: when that is the next
-        // one, it is not made again.
-        b3dLineBatch coarser;
-        bool coarserMade = false;
-        double coarserDone = 1.0;
-        size_t coarserInner = 0;
-        bool coarserFilled = true;
-        for (double t = key.tolerance;;) {
-            // The coarsest walk goes to the end whatever it holds.
-            const bool last = t > 1e6;
-            double done = 1.0;
-            size_t inner = 0;
-            if (coarserMade && coarser.GetTolerance() == t) {
-                coarserMade = false;
-                made->batch = std::move(coarser);
-                done = coarserDone;
-                inner = coarserFilled && done >= 1.0 ? made->batch.GetInnerPointCount() : coarserInner;
+    auto made = std::make_unique<mcToolpathDrawCache>();
+    made->key = key;
+    // A batch whose strips hold more points between their ends than the limit is walked
+    // again coarser: memory stays bounded however finely the moves were written, at the cost
+    // of detail only while zoomed far in. The ends themselves stay whatever the tolerance. A
+    // walk that can stops as soon as the batch is over the limit, and the next tolerance is
+    // taken from what the whole would have held (points along a curve go as one over the
+    // tolerance), so that the moves are walked about once, not once for every step coarser.
+    const size_t maxInnerPoints = mcToolpathDrawCache::maxInnerPoints;
+    const mcDrawFull full = [&](double part, size_t inner) { return OverLimit(inner, part, maxInnerPoints); };
+    // A walk may make the walk at four times its tolerance on the way: when that is the next
+    // one, it is not made again.
+    b3dLineBatch coarser;
+    bool coarserMade = false;
+    double coarserDone = 1.0;
+    size_t coarserInner = 0;
+    bool coarserFilled = true;
+    for (double t = key.tolerance;;) {
+        // The coarsest walk goes to the end whatever it holds.
+        const bool last = t > 1e6;
+        double done = 1.0;
+        size_t inner = 0;
+        if (coarserMade && coarser.GetTolerance() == t) {
+            coarserMade = false;
+            made->batch = std::move(coarser);
+            done = coarserDone;
+            inner = coarserFilled && done >= 1.0 ? made->batch.GetInnerPointCount() : coarserInner;
+        } else {
+            made->batch = b3dLineBatch(t);
+            coarser = b3dLineBatch(4.0 * t);
+            mcDrawPass pass{made->batch, last ? mcDrawFull() : full};
+            pass.coarser = 4.0 * t > 1e6 ? nullptr : &coarser;
+            pass.cancel = cancel;
+            pass.show = show;
+            if (recorder)
+                recorder->BeginLineBatch(made->batch);
+            made->ok = walk(pass);
+            if (recorder)
+                recorder->EndLineBatch();
+            if (cancel && cancel->load())
+                return nullptr;
+            done = pass.done;
+            inner = pass.filled && done >= 1.0 ? made->batch.GetInnerPointCount() : pass.inner;
+            coarserMade = pass.coarserMade && done >= 1.0;
+            coarserDone = pass.coarserDone;
+            coarserInner = pass.coarserInner;
+            coarserFilled = pass.coarserFilled;
+        }
+        if ((done >= 1.0 && inner <= maxInnerPoints) || last)
+            break;
+        const double over = static_cast<double>(inner) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
+        double factor = 4.0;
+        while (factor < over)
+            factor *= 2.0;
+        t *= factor;
+    }
+    return made;
+}
+
+// Whether a build is listed: a toolpath that goes asks for nothing else (the builders make and
+// drop toolpaths on the pool's threads by the thousand).
+std::atomic<size_t> g_buildsListed{0};
+// Set once the list goes (the program ends): nothing is listed any more.
+std::atomic<bool> g_buildsGone{false};
+
+// The batches being made on workers, each listed until its thread was waited for. Only the
+// window's thread starts them; a toolpath may go on any thread.
+class DrawBuilds {
+public:
+    // Made after the pool its workers use, so gone before it.
+    DrawBuilds() { utThreadPool::Shared(); }
+    ~DrawBuilds()
+    {
+        g_buildsGone.store(true);
+        StopAll();
+    }
+
+    void Start(const std::shared_ptr<mcDrawBuild>& build);
+    // Waits for the threads of builds that ended.
+    void Reap()
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        Reap(held);
+    }
+    void StopReading(const mcToolpath* toolpath);
+    void StopAll();
+    size_t Running();
+
+private:
+    // Waits for the threads of builds that ended.
+    void Reap(std::unique_lock<std::mutex>& held);
+    static void Stop(std::vector<std::shared_ptr<mcDrawBuild>>& stopped);
+
+    std::mutex m_lock;
+    std::vector<std::shared_ptr<mcDrawBuild>> m_builds;
+};
+
+DrawBuilds* Builds()
+{
+    if (g_buildsGone.load())
+        return nullptr;
+    static DrawBuilds builds;
+    return &builds;
+}
+}  // namespace
+
+// A batch made on a worker for a cache: what it walks, and what came of it.
+struct mcDrawBuild {
+    mcToolpathDrawCache::Key key;
+    mcDrawWalk walk;
+    std::vector<const mcToolpath*> reads;
+    // The options it draws with, as they were when it was asked for.
+    mcToolpathShowOptions show;
+    std::function<void()> arrived;
+    std::atomic<bool> cancel{false};
+    // Set once made holds the batch (or nothing, when cancelled).
+    std::atomic<bool> done{false};
+    std::unique_ptr<mcToolpathDrawCache> made;
+    std::thread thread;
+
+    void Run()
+    {
+        try {
+            made = WalkKeptBatch(key, walk, nullptr, &cancel, &show);
+            // What the window draws the batch from is made here too: the window only hands it on.
+            if (made && !cancel.load())
+                made->batch.PrepareSegments();
+        } catch (const std::exception&) {
+            // Out of memory for the batch: none arrives, and the next paint asks again.
+            made.reset();
+        }
+        // No longer wanted: what it made goes now, not when the list next looks at it.
+        if (cancel.load())
+            made.reset();
+        done.store(true);
+        // Nothing made (out of memory) brings no paint: a paint asking again would fail again.
+        if (!cancel.load() && made && arrived)
+            arrived();
+    }
+};
+
+namespace {
+void DrawBuilds::Start(const std::shared_ptr<mcDrawBuild>& build)
+{
+    std::unique_lock<std::mutex> held(m_lock);
+    Reap(held);
+    m_builds.push_back(build);
+    g_buildsListed.store(m_builds.size());
+    build->thread = std::thread([build] { build->Run(); });
+}
+
+void DrawBuilds::Reap(std::unique_lock<std::mutex>&)
+{
+    for (auto it = m_builds.begin(); it != m_builds.end();) {
+        if ((*it)->done.load()) {
+            (*it)->thread.join();
+            it = m_builds.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    g_buildsListed.store(m_builds.size());
+}
+
+void DrawBuilds::Stop(std::vector<std::shared_ptr<mcDrawBuild>>& stopped)
+{
+    for (const auto& build : stopped)
+        build->cancel.store(true);
+    for (const auto& build : stopped) {
+        if (build->thread.joinable())
+            build->thread.join();
+    }
+}
+
+void DrawBuilds::StopReading(const mcToolpath* toolpath)
+{
+    std::vector<std::shared_ptr<mcDrawBuild>> stopped;
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        for (auto it = m_builds.begin(); it != m_builds.end();) {
+            const std::vector<const mcToolpath*>& reads = (*it)->reads;
+            if (std::binary_search(reads.begin(), reads.end(), toolpath)) {
+                stopped.push_back(*it);
+                it = m_builds.erase(it);
             } else {
-                made->batch = b3dLineBatch(t);
-                coarser = b3dLineBatch(4.0 * t);
-                mcDrawPass pass{made->batch, last ? mcDrawFull() : full};
-                pass.coarser = 4.0 * t > 1e6 ? nullptr : &coarser;
-                view->BeginLineBatch(made->batch);
-                made->ok = walk(pass);
-                view->EndLineBatch();
-                done = pass.done;
-                inner = pass.filled && done >= 1.0 ? made->batch.GetInnerPointCount() : pass.inner;
-                coarserMade = pass.coarserMade && done >= 1.0;
-                coarserDone = pass.coarserDone;
-                coarserInner = pass.coarserInner;
-                coarserFilled = pass.coarserFilled;
+                ++it;
             }
-            if ((done >= 1.0 && inner <= maxInnerPoints) || last)
-                break;
-            const double over = static_cast<double>(inner) / std::clamp(done, 1e-3, 1.0) / maxInnerPoints;
-            double factor = 4.0;
-            while (factor < over)
-                factor *= 2.0;
-            t *= factor;
         }
-        cache = std::move(made);
-        // Drawing a batch that large (its buffers made, millions of segments drawn) waits for the
-        // next paint, so that the window answers between the walk and the drawing.
-        if (view->MayLeavePaintStep() && cache->batch.GetPointCount() >= mcToolpathDrawCache::paintStepPoints) {
-            view->LeavePaintStep();
-            return cache->ok;
+        g_buildsListed.store(m_builds.size());
+    }
+    Stop(stopped);
+}
+
+void DrawBuilds::StopAll()
+{
+    std::vector<std::shared_ptr<mcDrawBuild>> stopped;
+    {
+        std::unique_lock<std::mutex> held(m_lock);
+        stopped.swap(m_builds);
+        g_buildsListed.store(0);
+    }
+    Stop(stopped);
+}
+
+size_t DrawBuilds::Running()
+{
+    std::unique_lock<std::mutex> held(m_lock);
+    Reap(held);
+    return m_builds.size();
+}
+
+// The same moves, options and start (the tolerance aside).
+bool SameMoves(const mcToolpathDrawCache::Key& a, const mcToolpathDrawCache::Key& b)
+{
+    mcToolpathDrawCache::Key same = a;
+    same.tolerance = b.tolerance;
+    return same == b;
+}
+}  // namespace
+
+mcToolpathDrawCache::~mcToolpathDrawCache()
+{
+    if (building)
+        building->cancel.store(true);
+}
+
+size_t mcToolpathDrawCache::asideBytes = size_t{4} << 20;
+
+void mcStopDrawBuildsReading(const mcToolpath* toolpath)
+{
+    if (g_buildsListed.load() == 0)
+        return;
+    if (DrawBuilds* builds = Builds())
+        builds->StopReading(toolpath);
+}
+
+void mcStopAllDrawBuilds()
+{
+    if (DrawBuilds* builds = Builds())
+        builds->StopAll();
+}
+
+size_t mcDrawBuildsRunning()
+{
+    DrawBuilds* builds = Builds();
+    return builds ? builds->Running() : 0;
+}
+
+bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
+                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk, const mcMakeDrawAside& aside)
+{
+    // A batch made on a worker that arrived is the cache's from now on.
+    if (cache && cache->building && cache->building->done.load()) {
+        std::shared_ptr<mcDrawBuild> build = std::move(cache->building);
+        if (build->made && !build->cancel.load()) {
+            cache->key = build->made->key;
+            cache->batch = std::move(build->made->batch);
+            cache->ok = build->made->ok;
+            cache->made = true;
         }
+        build->made.reset();
+        if (DrawBuilds* builds = Builds())
+            builds->Reap();
+    }
+    if (cache && cache->made && cache->Serves(key, view->IsFastDrawing()))
+        return view->DrawLineBatch(cache->batch) && cache->ok;
+    std::function<void()> arrival = aside ? view->GetBatchArrival() : std::function<void()>();
+    // One on its way for the same moves at this tolerance (or any while the view is dragged) goes
+    // on; another is no longer wanted.
+    const mcDrawBuild* going = cache ? cache->building.get() : nullptr;
+    const bool goesOn = going && (going->key == key || (view->IsFastDrawing() && SameMoves(going->key, key)));
+    mcDrawAside away;
+    if (arrival && (goesOn || aside(away))) {
+        if (!cache) {
+            cache = std::make_unique<mcToolpathDrawCache>();
+            cache->made = false;
+        }
+        if (!goesOn) {
+            if (cache->building)
+                cache->building->cancel.store(true);
+            auto build = std::make_shared<mcDrawBuild>();
+            build->key = key;
+            build->walk = std::move(away.walk);
+            build->reads = std::move(away.reads);
+            std::sort(build->reads.begin(), build->reads.end());
+            build->show = mcGetToolpathShowOptions();
+            build->arrived = std::move(arrival);
+            cache->building = build;
+            if (DrawBuilds* builds = Builds())
+                builds->Start(build);
+        }
+        // Meanwhile the batch kept shows the same moves at another detail (a zoom past it).
+        if (cache->made && SameMoves(cache->key, key))
+            return view->DrawLineBatch(cache->batch) && cache->ok;
+        return true;
+    }
+    // A paint that has made one large batch leaves making another to the next paint.
+    if (view->MayLeavePaintStep() && view->IsPaintStepLeft())
+        return true;
+    cache.reset();
+    cache = WalkKeptBatch(key, walk, view, nullptr, nullptr);
+    // Drawing a batch that large (its buffers made, millions of segments drawn) waits for the
+    // next paint, so that the window answers between the walk and the drawing.
+    if (view->MayLeavePaintStep() && cache->batch.GetPointCount() >= mcToolpathDrawCache::paintStepPoints) {
+        view->LeavePaintStep();
+        return cache->ok;
     }
     return view->DrawLineBatch(cache->batch) && cache->ok;
 }
@@ -476,14 +747,22 @@ size_t mcAddDrawParts(const mcToolpath& toolpath, std::vector<mcDrawPart>& parts
     const int size = toolpath.GetMoveBufferSize();
     static const std::vector<mcMoveWalkBlock> none;
     const std::vector<mcMoveWalkBlock>& blocks = size >= mcMoveWalkSizes::leastBytes ? toolpath.GetWalkBlocks() : none;
+    mcDrawPart part;
+    part.toolpath = &toolpath;
+    part.moves = toolpath.GetMoveBuffer();
+    part.size = size;
+    part.startZ = toolpath.GetPosData().GetStartZ(0.0);
+    part.safeZ = toolpath.GetPosData().GetSafeZ();
     // A small buffer is one part, found where it starts by the thread that walks it.
     if (blocks.size() < 2) {
-        parts.push_back({&toolpath, {}, true, true, true});
+        parts.push_back(part);
         return static_cast<size_t>(std::max(size, 0));
     }
+    part.whole = false;
     for (size_t i = 0; i < blocks.size(); ++i) {
-        const bool last = i + 1 == blocks.size();
-        parts.push_back({&toolpath, blocks[i], false, last, last});
+        part.block = blocks[i];
+        part.last = part.itemEnd = i + 1 == blocks.size();
+        parts.push_back(part);
     }
     return static_cast<size_t>(std::max(size, 0));
 }
@@ -492,10 +771,10 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
 {
     auto bytesOf = [](const mcDrawPart& part) -> size_t {
         if (part.toolpath && part.whole)
-            return static_cast<size_t>(std::max(part.toolpath->GetMoveBufferSize(), 0));
+            return static_cast<size_t>(std::max(part.size, 0));
         if (!part.toolpath || part.block.begin < 0)
             return 0;
-        const int end = part.block.end >= 0 ? part.block.end : part.toolpath->GetMoveBufferSize();
+        const int end = part.block.end >= 0 ? part.block.end : part.size;
         return static_cast<size_t>(std::max(end - part.block.begin, 0));
     };
     // Runs of parts of about equal bytes, a few for every thread so that they even out.
@@ -537,17 +816,24 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
     // by then, stops there or before.
     const mcDrawFull& full = pass.full;
     std::vector<std::atomic<size_t>> made(runs.size());
+    // A batch no longer wanted stops the run even while the pool's threads are all busy elsewhere.
+    std::function<bool()> goOn;
+    if (pass.cancel)
+        goOn = [&] { return !pass.cancel->load(std::memory_order_relaxed); };
     pool.Run(static_cast<int>(runs.size()), [&](int r) {
         Run& run = runs[static_cast<size_t>(r)];
         StripSink sink(&run.piece.batch, pass.coarser ? &run.coarser.batch : nullptr);
         std::vector<gePoint3> scratch;
         size_t item = run.itemsBefore;
         for (size_t k = run.begin; k < run.end; ++k) {
+            // A batch no longer wanted: the runs stop, and the pass says it was not made.
+            if (pass.cancel && pass.cancel->load(std::memory_order_relaxed))
+                break;
             const mcDrawPart& part = parts[k];
             if (part.toolpath) {
-                const uint8_t* data = part.toolpath->GetMoveBuffer();
-                const int size = part.toolpath->GetMoveBufferSize();
-                PlainWalk walk(*part.toolpath, start, sink, scratch);
+                const uint8_t* data = part.moves;
+                const int size = part.size;
+                PlainWalk walk(part, pass.show, start, sink, scratch);
                 mcMoveWalkBlock block = part.block;
                 if (part.whole)
                     block = {mcFirstMoveRecord(data, size, false), -1, -1};
@@ -573,7 +859,11 @@ bool mcDrawPartsSideBySide(const std::vector<mcDrawPart>& parts, const gePoint3&
             if (full(static_cast<double>(item) / static_cast<double>(items), before + own))
                 break;
         }
-    });
+    }, goOn, 20);
+    if (pass.cancel && pass.cancel->load()) {
+        pass.filled = false;
+        return false;
+    }
 
     // What the walk item by item at a tolerance makes of the pieces walked at it: where it stops,
     // from their counts (asked at each item's end, full answers as it did for the batch that walk

@@ -2,6 +2,7 @@
 // for: the toolpath draws the batch again while none of that changed, instead of walking every
 // move at every paint. A composite keeps one batch for all its children.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,8 +12,11 @@
 #include "geometry/gePoint3.h"
 #include "toolpath/mcMoveWalkBlocks.h"
 
+#include "geometry/mcToolpathShowOptions.h"
+
 class b3dGraphicsView;
 class mcToolpath;
+struct mcDrawBuild;
 
 struct mcToolpathDrawCache {
     struct Key {
@@ -44,9 +48,23 @@ struct mcToolpathDrawCache {
     // release paints again.
     bool Serves(const Key& asked, bool fastDrawing) const;
 
+    // A batch made on a worker (mcDrawAside) is drawn from the first paint after it arrived; until
+    // then the paints draw the batch kept before when it shows the same moves, else nothing. The
+    // bytes of moves from which a batch is made so (tests lower them).
+    static size_t asideBytes;
+
+    mcToolpathDrawCache() = default;
+    // A batch still being made for the cache is no longer wanted: its worker stops soon.
+    ~mcToolpathDrawCache();
+    mcToolpathDrawCache(const mcToolpathDrawCache&) = delete;
+    mcToolpathDrawCache& operator=(const mcToolpathDrawCache&) = delete;
+
     Key key;
     b3dLineBatch batch;
     bool ok = true;
+    // False while the cache only waits for a batch being made (building).
+    bool made = true;
+    std::shared_ptr<mcDrawBuild> building;
 };
 
 // Whether a walk that has made `inner` points between its strips' ends over the part of the moves
@@ -60,6 +78,11 @@ struct mcDrawPass {
     b3dLineBatch& batch;
     // Asked as the walk goes, when given: the walk may stop early once it answers true.
     mcDrawFull full;
+    // Set when the batch is no longer wanted: a walk on a worker stops soon, its batch unfinished.
+    const std::atomic<bool>* cancel = nullptr;
+    // The options a walk on a worker draws with, taken when it was asked for (it reads nothing of
+    // the program's); none: the program's own, and the rotary wrap as it is.
+    const mcToolpathShowOptions* show = nullptr;
     // How much of the moves the walk went through (1: all of them).
     double done = 1.0;
     // When the walk stopped early or left the batch unfilled: the points between strips' ends it
@@ -80,10 +103,32 @@ struct mcDrawPass {
 // What walks the moves; its answer is whether every move could be drawn.
 using mcDrawWalk = std::function<bool(mcDrawPass& pass)>;
 
+// A walk that may run on a worker thread while the window goes on: it touches no view and reads
+// of the toolpaths listed only their moves, which stay as they are while it runs (a toolpath
+// whose moves change or that goes first stops it, mcStopDrawBuildsReading).
+struct mcDrawAside {
+    mcDrawWalk walk;
+    std::vector<const mcToolpath*> reads;
+};
+// Makes the walk on a worker when a batch is to be made (not at every paint); false when the
+// moves are not walked so (the batch is then made in the paint).
+using mcMakeDrawAside = std::function<bool(mcDrawAside& aside)>;
+
 // Draws the batch kept in cache when it serves key, else walks the moves again into a new batch
-// kept there, and draws that.
+// kept there, and draws that. With aside making a walk and a view that takes batches made on a worker
+// (b3dGraphicsView::GetBatchArrival), the new batch is made there (the segments the window draws
+// from too) and drawn by the paint after it arrived.
 bool mcDrawKeptBatch(std::unique_ptr<mcToolpathDrawCache>& cache, b3dGraphicsView* view,
-                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk);
+                     const mcToolpathDrawCache::Key& key, const mcDrawWalk& walk,
+                     const mcMakeDrawAside& aside = {});
+
+// Stops every batch being made on a worker that reads the toolpath, and waits for its worker to
+// end (it checks often): called before the toolpath's moves change or the toolpath goes.
+void mcStopDrawBuildsReading(const mcToolpath* toolpath);
+// Stops every batch being made on a worker and waits for them (the 3D view closes).
+void mcStopAllDrawBuilds();
+// Workers making batches that have not been waited for yet (tests).
+size_t mcDrawBuildsRunning();
 
 // One part of a drawing walked side by side: a block of one toolpath's own moves (none: a part
 // that draws nothing), and whether it closes an item, the step after which a walk item by item
@@ -94,6 +139,11 @@ struct mcDrawPart {
     bool whole = true;  // the toolpath's whole walk (block is not used)
     bool last = true;   // the block ends the toolpath's walk
     bool itemEnd = true;
+    // The toolpath's moves and heights as they were when the part was made: a walk on a worker
+    // reads nothing else of it.
+    const uint8_t* moves = nullptr;
+    int size = 0;
+    double startZ = 0.0, safeZ = 0.0;
 };
 
 // Appends the parts of a walk of the toolpath's own moves: the whole walk as one part, or blocks

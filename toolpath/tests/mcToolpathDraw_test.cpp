@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "geometry/vdArcSpan.h"
 #include "toolpath/mcRotaryWrap.h"
@@ -19,6 +23,7 @@
 #include "toolpath/tests/ToolpathTestJob.h"
 #include "tools/mcEndMillTool.h"
 #include "geometry/b3dRecordingView.h"
+#include "util/utThreadPool.h"
 
 namespace mcToolpathDraw_test {
 
@@ -477,6 +482,141 @@ TEST_F(ToolpathDrawing, ACompositeDrawsItsChildrenAsOneBatchKeptUntilAChildChang
     ASSERT_TRUE(composite.Draw(&view));
     ASSERT_EQ(view.batchesDrawn.size(), 4u);
     EXPECT_NE(view.batchesDrawn[3], view.batchesDrawn[2]);
+}
+
+// A view that takes batches made on a worker: the paint that asks for a toolpath's batch draws
+// nothing of it, the worker tells the view once the batch is made, and the paint after draws the
+// batch a paint making it draws, without walking again. A toolpath whose moves change or that goes
+// while its batch is made stops the worker, which is waited for (the pool's threads all busy
+// elsewhere meanwhile), and no batch arrives; the next paint asks for one of the new moves.
+TEST_F(ToolpathDrawing, ABatchMadeOnAWorkerArrivesForTheNextPaintAndStopsWhenItsToolpathChangesOrGoes)
+{
+    struct Restore {
+        size_t bytes = mcToolpathDrawCache::asideBytes;
+        int threads = utThreadPool::Shared().ThreadCount();
+        ~Restore()
+        {
+            mcToolpathDrawCache::asideBytes = bytes;
+            utThreadPool::SetSharedThreadCount(threads);
+        }
+    } restore;
+    mcToolpathDrawCache::asideBytes = 0;
+    // Threads the test can hold while the worker's walk waits for them.
+    utThreadPool::SetSharedThreadCount(3);
+    struct Arrivals {
+        std::mutex lock;
+        std::condition_variable came;
+        int count = 0;
+        std::thread::id thread;
+    };
+    auto arrivals = std::make_shared<Arrivals>();
+    const auto arrivedCount = [&] {
+        std::lock_guard<std::mutex> hold(arrivals->lock);
+        return arrivals->count;
+    };
+    const auto waitArrivals = [&](int count) {
+        std::unique_lock<std::mutex> hold(arrivals->lock);
+        return arrivals->came.wait_for(hold, std::chrono::seconds(60), [&] { return arrivals->count >= count; });
+    };
+    b3dRecordingView view;
+    view.lineBatchTolerance = 1.0 / 1024;
+    view.batchArrival = [arrivals] {
+        std::lock_guard<std::mutex> hold(arrivals->lock);
+        ++arrivals->count;
+        arrivals->thread = std::this_thread::get_id();
+        arrivals->came.notify_all();
+    };
+    const auto sameStrips = [](const b3dRecordingView& a, const b3dRecordingView& b) {
+        if (a.strips.size() != b.strips.size())
+            return false;
+        for (size_t i = 0; i < a.strips.size(); ++i)
+            if (a.strips[i].colour != b.strips[i].colour || a.strips[i].points != b.strips[i].points)
+                return false;
+        return !a.strips.empty();
+    };
+
+    auto tp = Make(Square());
+    b3dRecordingView inPaint;
+    inPaint.lineBatchTolerance = view.lineBatchTolerance;
+    ASSERT_TRUE(Make(Square())->Draw(&inPaint));
+    ASSERT_TRUE(tp->Draw(&view));
+    EXPECT_TRUE(view.strips.empty());
+    ASSERT_TRUE(waitArrivals(1));
+    EXPECT_NE(arrivals->thread, std::this_thread::get_id());
+    ASSERT_TRUE(tp->Draw(&view));
+    EXPECT_TRUE(sameStrips(view, inPaint));
+    ASSERT_EQ(view.batchesDrawn.size(), 1u);
+    ASSERT_TRUE(tp->Draw(&view));
+    EXPECT_EQ(view.batchesDrawn.size(), 2u);
+    EXPECT_EQ(mcDrawBuildsRunning(), 0u);
+    EXPECT_EQ(arrivedCount(), 1);
+
+    // The pool's threads held: a walk on the worker waits for them until stopped.
+    struct PoolHold {
+        std::mutex lock;
+        std::condition_variable released;
+        bool release = false;
+        std::atomic<int> held{0};
+        std::thread runner;
+        PoolHold()
+        {
+            const int threads = utThreadPool::Shared().ThreadCount();
+            runner = std::thread([this, threads] {
+                utThreadPool::Shared().Run(threads, [this](int) {
+                    ++held;
+                    std::unique_lock<std::mutex> hold(lock);
+                    released.wait(hold, [this] { return release; });
+                });
+            });
+            while (held < threads)
+                std::this_thread::yield();
+        }
+        ~PoolHold()
+        {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                release = true;
+            }
+            released.notify_all();
+            runner.join();
+        }
+    };
+    auto composite = std::make_unique<mcCompositeToolpath>(L"C", nullptr, Pos(5, 5), nullptr);
+    ASSERT_TRUE(composite->AddToolpath(Make(Square()).release()));
+    auto other = Make(Square());
+    struct Case {
+        const char* what;
+        std::function<bool()> draw;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"its moves change", [&] { return tp->Draw(&view); }, [&] { tp->SetMoveBuffer(Square()); }},
+        {"it goes", [&] { return other->Draw(&view); }, [&] { other.reset(); }},
+        {"a composite goes with its child", [&] { return composite->Draw(&view); }, [&] { composite.reset(); }},
+    };
+    for (const Case& c : cases) {
+        // Finer than the batch tp keeps, which is drawn meanwhile.
+        view.lineBatchTolerance /= 4;
+        {
+            PoolHold hold;
+            view.strips.clear();
+            ASSERT_TRUE(c.draw()) << c.what;
+            EXPECT_EQ(view.strips.empty(), &c != &cases[0]) << c.what;
+            EXPECT_EQ(mcDrawBuildsRunning(), 1u) << c.what;
+            c.change();
+            EXPECT_EQ(mcDrawBuildsRunning(), 0u) << c.what;
+        }
+        EXPECT_EQ(arrivedCount(), 1) << c.what;
+    }
+    // The changed toolpath's new moves arrive for a later paint.
+    ASSERT_TRUE(tp->Draw(&view));
+    ASSERT_TRUE(waitArrivals(2));
+    view.strips.clear();
+    ASSERT_TRUE(tp->Draw(&view));
+    b3dRecordingView again;
+    again.lineBatchTolerance = view.lineBatchTolerance;
+    ASSERT_TRUE(Make(Square())->Draw(&again));
+    EXPECT_TRUE(sameStrips(view, again));
 }
 
 }  // namespace mcToolpathDraw_test

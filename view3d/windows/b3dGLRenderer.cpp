@@ -1,6 +1,7 @@
 #include "view3d/windows/b3dGLRenderer.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include <GL/gl.h>
@@ -37,7 +38,8 @@ b3dGLRenderer::b3dGLRenderer(wxGLCanvas& canvas) : m_canvas(canvas)
         m_deleteBuffers = Lookup<DeleteBuffers>("glDeleteBuffers");
         m_bindBuffer = Lookup<BindBuffer>("glBindBuffer");
         m_bufferData = Lookup<BufferData>("glBufferData");
-        if (!m_genBuffers || !m_deleteBuffers || !m_bindBuffer || !m_bufferData)
+        m_bufferSubData = Lookup<BufferSubData>("glBufferSubData");
+        if (!m_genBuffers || !m_deleteBuffers || !m_bindBuffer || !m_bufferData || !m_bufferSubData)
             m_genBuffers = nullptr;
     }
     Display* display = glXGetCurrentDisplay();
@@ -152,9 +154,7 @@ void b3dGLRenderer::DropExpiredBatches()
     size_t dropped = 0;
     for (auto it = m_batches.begin(); it != m_batches.end();) {
         if (it->second.life.expired()) {
-            for (unsigned buffer : {it->second.points, it->second.colours, it->second.segments})
-                if (buffer)
-                    m_deleteBuffers(1, &buffer);
+            DropBuffers(it->second);
             dropped += it->second.bytes + it->second.colourArray.size() +
                        it->second.indexArray.size() * sizeof(uint32_t);
             it = m_batches.erase(it);
@@ -169,20 +169,83 @@ void b3dGLRenderer::DropExpiredBatches()
         ReturnFreedMemorySoon();
 }
 
-bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
+size_t b3dGLRenderer::slicePoints = size_t{1} << 18;
+std::chrono::milliseconds b3dGLRenderer::sliceTime{100};
+
+void b3dGLRenderer::DropBuffers(BatchBuffer& kept)
+{
+    for (unsigned buffer : {kept.points, kept.colours, kept.segments})
+        if (buffer)
+            m_deleteBuffers(1, &buffer);
+    kept.points = kept.colours = kept.segments = 0;
+}
+
+bool b3dGLRenderer::SendSlices(const b3dLineBatch& batch, BatchBuffer& kept, bool whole)
+{
+    const auto began = std::chrono::steady_clock::now();
+    const std::vector<float>& xyz = batch.GetCoordinates();
+    const size_t points = batch.GetPointCount();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    while (kept.pointsSent < points) {
+        const size_t from = kept.pointsSent;
+        const size_t to = std::min(points, from + std::max<size_t>(slicePoints, 1));
+        // The segments with both ends among the points sent: the pairs run strip after strip, so
+        // their second ends grow, and those below the slice's end come first.
+        size_t low = kept.indicesSent / 2, high = kept.indexCount / 2;
+        while (low < high) {
+            const size_t middle = low + (high - low) / 2;
+            if (kept.indexArray[2 * middle + 1] < to)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        const size_t indicesTo = 2 * low;
+        m_bindBuffer(kArrayBuffer, kept.points);
+        m_bufferSubData(kArrayBuffer, static_cast<long>(3 * from * sizeof(float)),
+                        static_cast<long>(3 * (to - from) * sizeof(float)), xyz.data() + 3 * from);
+        m_bindBuffer(kArrayBuffer, kept.colours);
+        m_bufferSubData(kArrayBuffer, static_cast<long>(4 * from), static_cast<long>(4 * (to - from)),
+                        kept.colourArray.data() + 4 * from);
+        m_bindBuffer(kArrayBuffer, 0);
+        if (indicesTo > kept.indicesSent) {
+            m_bindBuffer(kElementArrayBuffer, kept.segments);
+            m_bufferSubData(kElementArrayBuffer, static_cast<long>(kept.indicesSent * sizeof(uint32_t)),
+                            static_cast<long>((indicesTo - kept.indicesSent) * sizeof(uint32_t)),
+                            kept.indexArray.data() + kept.indicesSent);
+            m_bindBuffer(kElementArrayBuffer, 0);
+        }
+        kept.pointsSent = to;
+        kept.indicesSent = indicesTo;
+        if (!whole && std::chrono::steady_clock::now() - began >= sliceTime)
+            break;
+    }
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    if (kept.pointsSent < points) {
+        m_leftInHand = true;
+        return true;
+    }
+    // All in the buffers: the arrays go.
+    kept.inHand = false;
+    kept.indicesSent = kept.indexCount;
+    kept.colourArray = {};
+    kept.indexArray = {};
+    return true;
+}
+
+bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch, bool inSteps)
 {
     auto found = m_batches.find(batch.GetSerial());
-    if (found == m_batches.end()) {
+    const bool fresh = found == m_batches.end();
+    if (fresh) {
         if (m_batches.size() >= 2 * m_keptAfterDrop + 16)
             DropExpiredBatches();
         BatchBuffer kept;
         kept.life = batch.GetLifeToken();
-        std::vector<uint8_t> colours;
-        std::vector<uint32_t> indices;
-        batch.MakeSegments(colours, indices);
-        kept.indexCount = indices.size();
+        batch.TakeSegments(kept.colourArray, kept.indexArray);
+        kept.indexCount = kept.indexArray.size();
         const std::vector<float>& xyz = batch.GetCoordinates();
-        bool stored = false;
         if (m_genBuffers) {
             while (glGetError() != GL_NO_ERROR) {
             }
@@ -191,32 +254,42 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
             kept.points = buffers[0];
             kept.colours = buffers[1];
             kept.segments = buffers[2];
+            // The buffers at their sizes; what they hold is handed over in slices.
             m_bindBuffer(kArrayBuffer, kept.points);
-            m_bufferData(kArrayBuffer, static_cast<long>(xyz.size() * sizeof(float)), xyz.data(), kStaticDraw);
+            m_bufferData(kArrayBuffer, static_cast<long>(xyz.size() * sizeof(float)), nullptr, kStaticDraw);
             m_bindBuffer(kArrayBuffer, kept.colours);
-            m_bufferData(kArrayBuffer, static_cast<long>(colours.size()), colours.data(), kStaticDraw);
+            m_bufferData(kArrayBuffer, static_cast<long>(kept.colourArray.size()), nullptr, kStaticDraw);
             m_bindBuffer(kArrayBuffer, 0);
             m_bindBuffer(kElementArrayBuffer, kept.segments);
-            m_bufferData(kElementArrayBuffer, static_cast<long>(indices.size() * sizeof(uint32_t)), indices.data(),
+            m_bufferData(kElementArrayBuffer, static_cast<long>(kept.indexCount * sizeof(uint32_t)), nullptr,
                          kStaticDraw);
             m_bindBuffer(kElementArrayBuffer, 0);
-            stored = glGetError() == GL_NO_ERROR;
-            if (stored) {
-                kept.bytes = xyz.size() * sizeof(float) + colours.size() + indices.size() * sizeof(uint32_t);
+            if (glGetError() == GL_NO_ERROR) {
+                kept.bytes = xyz.size() * sizeof(float) + kept.colourArray.size() + kept.indexCount * sizeof(uint32_t);
+                kept.inHand = true;
             } else {
                 // No room for them: drawn from the batch and the arrays kept here.
-                m_deleteBuffers(3, buffers);
-                kept.points = kept.colours = kept.segments = 0;
+                DropBuffers(kept);
             }
-        }
-        if (!stored) {
-            kept.colourArray = std::move(colours);
-            kept.indexArray = std::move(indices);
         }
         found = m_batches.emplace(batch.GetSerial(), std::move(kept)).first;
     }
-    const BatchBuffer& kept = found->second;
-    if (kept.indexCount == 0)
+    BatchBuffer& kept = found->second;
+    if (kept.inHand && inSteps && kept.pointsSent == 0 && fresh && batch.GetPointCount() > slicePoints) {
+        // Making the buffers of a large batch is a step of its own: it is drawn from the next paint.
+        m_leftInHand = true;
+        return true;
+    }
+    if (kept.inHand) {
+        if (!SendSlices(batch, kept, !inSteps)) {
+            // The library refused them: drawn from the batch and the arrays kept here.
+            DropBuffers(kept);
+            kept.inHand = false;
+            kept.bytes = 0;
+        }
+    }
+    const size_t count = kept.inHand ? kept.indicesSent : kept.indexCount;
+    if (count == 0)
         return true;
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -228,12 +301,12 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch)
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
         m_bindBuffer(kArrayBuffer, 0);
         m_bindBuffer(kElementArrayBuffer, kept.segments);
-        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, nullptr);
         m_bindBuffer(kElementArrayBuffer, 0);
     } else {
         glVertexPointer(3, GL_FLOAT, 0, batch.GetCoordinates().data());
         glColorPointer(4, GL_UNSIGNED_BYTE, 0, kept.colourArray.data());
-        glDrawElements(GL_LINES, static_cast<GLsizei>(kept.indexCount), GL_UNSIGNED_INT, kept.indexArray.data());
+        glDrawElements(GL_LINES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, kept.indexArray.data());
     }
     glPopClientAttrib();
     return true;

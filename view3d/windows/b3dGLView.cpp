@@ -15,6 +15,7 @@
 #include "geometry/b3dDrawableList.h"
 #include "geometry/b3dViewOptions.h"
 #include "toolpath/mcRotaryWrap.h"
+#include "toolpath/mcToolpathDrawCache.h"
 #include "tools/mcMaterialBlock.h"
 #include "util/utAppServices.h"
 #include "util/controls/utLanguageBundle.h"
@@ -63,6 +64,9 @@ b3dGLView::b3dGLView(wxWindow* parent, const wxGLAttributes& attributes, b3dDraw
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &b3dGLView::OnPaint, this);
+    m_arrivals = std::make_shared<ArrivalMailbox>();
+    m_arrivals->window = this;
+    Bind(wxEVT_THREAD, &b3dGLView::OnBatchArrived, this);
     m_afterWork.SetOwner(this);
     Bind(wxEVT_TIMER, &b3dGLView::OnAfterWorkTimer, this, m_afterWork.GetId());
     // Shown again (its notebook page brought forward), the window draws its scene anew.
@@ -131,6 +135,13 @@ void b3dGLView::MakeCurrent()
 
 b3dGLView::~b3dGLView()
 {
+    {
+        std::lock_guard<std::mutex> hold(m_arrivals->lock);
+        m_arrivals->window = nullptr;
+    }
+    // The batches on their way are for this view's paints: their workers end now, and the next
+    // view that shows the toolpaths asks for them again.
+    mcStopAllDrawBuilds();
     m_afterWork.Stop();
     SetRenderer(nullptr);
     if (GetScene()->GetView() == this)
@@ -341,6 +352,14 @@ void b3dGLView::OnPaint(wxPaintEvent&)
     // A batch made again in this paint (a zoom past its detail) let the one before it go: its
     // buffer goes now rather than at the next paint, which may be long in coming.
     m_gl->DropExpiredBatches();
+    // A large batch is handed to the library over several paints, each showing what it has.
+    if (m_gl->TakeBatchesLeftInHand())
+        CallAfter([view = wxWeakRef<b3dGLView>(this)] {
+            if (view) {
+                view->m_sceneChanged = true;
+                view->Refresh(false);
+            }
+        });
     // A paint cut in steps showed nothing: the next one is the first shown (the one whose
     // picture, read back, may be black when the window has just come onto the screen).
     if (!WasLastPaintCut())
@@ -404,6 +423,28 @@ void b3dGLView::OnPaintStepLeft()
         if (view)
             view->Refresh(false);
     });
+}
+
+void b3dGLView::ArrivalMailbox::Post()
+{
+    std::lock_guard<std::mutex> hold(lock);
+    if (window)
+        wxQueueEvent(window, new wxThreadEvent(wxEVT_THREAD));
+}
+
+std::function<void()> b3dGLView::GetBatchArrival() const
+{
+    // A picture for printing or saving is drawn whole, in the paint that takes it.
+    if (!PaintsInSteps())
+        return {};
+    return [mailbox = m_arrivals] { mailbox->Post(); };
+}
+
+void b3dGLView::OnBatchArrived(wxThreadEvent&)
+{
+    // The relief's saved pixels still hold: only the lines change.
+    m_sceneChanged = true;
+    Refresh(false);
 }
 
 void b3dGLView::OnAfterWorkTimer(wxTimerEvent&)
@@ -523,7 +564,7 @@ bool b3dGLView::DrawPixelLines(const std::vector<int>& ends)
 
 bool b3dGLView::DrawLineBatchPrimitive(const b3dLineBatch& batch)
 {
-    return m_gl ? m_gl->DrawLineBatch(batch) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
+    return m_gl ? m_gl->DrawLineBatch(batch, PaintsInSteps()) : b3dGraphicsView::DrawLineBatchPrimitive(batch);
 }
 
 bool b3dGLView::DrawLineStrip(const gePoint3* points, int count)

@@ -4,7 +4,9 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <wx/glcanvas.h>
@@ -67,6 +69,7 @@ protected:
     void OnPictureDrawn() override;
     bool PaintsInSteps() const override;
     void OnPaintStepLeft() override;
+    std::function<void()> GetBatchArrival() const override;
 
     void LoadMatrices(const geMatrix4& projection, const geMatrix4& modelView) override;
     void ApplyPenColour(uint32_t colour) override;
@@ -87,6 +90,8 @@ private:
     bool CreateContext();
 
     void OnPaint(wxPaintEvent& event);
+    // A batch made on a worker arrived: the scene is drawn again with it.
+    void OnBatchArrived(wxThreadEvent& event);
     // While a paint waits for the work to end: asks now and then whether it has.
     void OnAfterWorkTimer(wxTimerEvent& event);
     // Shows the kept picture when it still is the scene (an expose, the panes laid out again),
@@ -100,6 +105,13 @@ private:
     void OnPictureCommandState(wxUpdateUIEvent& event);
     void EndPrinting();
 
+    // How a worker that made a batch tells the window: never once the window is going.
+    struct ArrivalMailbox {
+        std::mutex lock;
+        wxEvtHandler* window = nullptr;
+        void Post();
+    };
+    std::shared_ptr<ArrivalMailbox> m_arrivals;
     std::unique_ptr<wxGLContext> m_context;
     std::unique_ptr<b3dGLRenderer> m_gl;
     bool m_mesa = false;

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -434,6 +436,158 @@ TEST_F(GLViewTest, APaintThatMadeALargeBatchLeavesDrawingItToTheNextPaint)
         EXPECT_TRUE(red()) << least;
         scene.Remove(&line, false);
     }
+}
+
+// A drawable whose batch may be made on a worker, as a large toolpath's is: a red line of many
+// points along X. Made there, its walk waits at a gate the test opens, and notes its thread.
+class AsideLine : public b3dDrawable {
+public:
+    struct Walks {
+        std::mutex lock;
+        std::condition_variable opened;
+        bool open = false;
+        std::atomic<int> started{0}, made{0};
+        std::thread::id thread;
+    };
+    explicit AsideLine(bool aside) : m_aside(aside) {}
+    bool Draw(b3dGraphicsView* view) override
+    {
+        view->SetDepthTest(false);
+        mcToolpathDrawCache::Key key;
+        key.tolerance = view->GetLineBatchTolerance();
+        const auto fill = [](mcDrawPass& pass) {
+            std::vector<gePoint3> points;
+            for (int i = 0; i <= 400; ++i)
+                points.push_back({-20.0 + 0.1 * i, i % 2 * 0.6, 0});
+            pass.batch.AddStrip(0x0000FF, points.data(), static_cast<int>(points.size()));
+            return true;
+        };
+        const mcDrawAside made{[walks = walks, fill](mcDrawPass& pass) {
+                                    {
+                                        std::unique_lock<std::mutex> hold(walks->lock);
+                                        walks->thread = std::this_thread::get_id();
+                                        ++walks->started;
+                                        // Never for ever: a window that waited for it fails the test instead.
+                                        walks->opened.wait_for(hold, std::chrono::seconds(20),
+                                                               [&] { return walks->open; });
+                                    }
+                                    ++walks->made;
+                                    return fill(pass);
+                                },
+                                {}};
+        mcMakeDrawAside aside;
+        if (m_aside)
+            aside = [&](mcDrawAside& away) {
+                away = made;
+                return true;
+            };
+        return mcDrawKeptBatch(m_cache, view, key, fill, aside);
+    }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3({-20, -1, 0}, {20, 1, 0}); }
+    void Open()
+    {
+        std::lock_guard<std::mutex> hold(walks->lock);
+        walks->open = true;
+        walks->opened.notify_all();
+    }
+    std::shared_ptr<Walks> walks = std::make_shared<Walks>();
+
+private:
+    bool m_aside;
+    std::unique_ptr<mcToolpathDrawCache> m_cache;
+};
+
+// A green line across Y at x = -10, drawn straight.
+class CrossLine : public b3dDrawable {
+public:
+    bool Draw(b3dGraphicsView* view) override
+    {
+        view->SetDepthTest(false);
+        view->SetPenColour(0x00FF00);
+        const gePoint3 line[] = {{-10, -1, 0}, {-10, 1, 0}};
+        return view->DrawPolyline(line, 2);
+    }
+    void ComputeBoundingBox() override { m_boundingBox = geBox3({-10, -1, 0}, {-10, 1, 0}); }
+};
+
+// A batch made on a worker: while it is made the window paints the rest of the scene and answers,
+// and once it arrives the view paints again by itself and shows it; a large one is handed to the
+// library over several paints, each showing what it has. The picture at the end is the one a
+// paint that makes the batch itself draws (a picture taken for printing does so).
+TEST_F(GLViewTest, ABatchMadeOnAWorkerIsShownByThePaintsAfterItArrivedAsAPaintMakingItShowsIt)
+{
+    utTestAppServices host;
+    utScopedAppServices installed(host);
+    struct Restore {
+        size_t points = b3dGLRenderer::slicePoints;
+        std::chrono::milliseconds time = b3dGLRenderer::sliceTime;
+        ~Restore()
+        {
+            b3dGLRenderer::slicePoints = points;
+            b3dGLRenderer::sliceTime = time;
+        }
+    } restore;
+    auto frame = [&] {
+        view->MakeCurrent();
+        std::vector<uint8_t> rgb(static_cast<size_t>(view->GetWidth()) * view->GetHeight() * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, view->GetWidth(), view->GetHeight(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+        return rgb;
+    };
+    int x = 0, y = 0, crossX = 0, crossY = 0;
+    ASSERT_TRUE(view->ProjectToPixel({10, 0, 0}, x, y));
+    ASSERT_TRUE(view->ProjectToPixel({-10, 0.5, 0}, crossX, crossY));
+    const auto coloured = [&](int px, int py, uint32_t rgb) {
+        view->MakeCurrent();
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (Pixel(px + dx, py + dy) == rgb)
+                    return true;
+        return false;
+    };
+    CrossLine cross;
+    scene.Add(&cross, false);
+    // What a paint that makes the batch itself shows.
+    std::vector<uint8_t> expected;
+    {
+        AsideLine made(false);
+        scene.Add(&made, false);
+        Repaint();
+        expected = frame();
+        scene.Remove(&made, false);
+        ASSERT_TRUE(coloured(x, y, 0xFF0000u));
+    }
+    // The line's 401 points at once, then in slices of 50, one slice a paint.
+    for (const size_t slice : {size_t{1} << 18, size_t{50}}) {
+        b3dGLRenderer::slicePoints = slice;
+        b3dGLRenderer::sliceTime = std::chrono::milliseconds(0);
+        ASSERT_TRUE(RunPendingEvents());
+        AsideLine line(true);
+        scene.Add(&line, false);
+        const int shown = view->GetPaintsShown();
+        view->Redraw(true);
+        // The window paints while the walk waits at its gate: the rest of the scene, not the line.
+        ASSERT_TRUE(RunEventsUntil([&] { return line.walks->started == 1 && view->GetPaintsShown() > shown; }))
+            << slice;
+        EXPECT_NE(line.walks->thread, std::this_thread::get_id()) << slice;
+        EXPECT_TRUE(coloured(crossX, crossY, 0x00FF00u)) << slice;
+        EXPECT_FALSE(coloured(x, y, 0xFF0000u)) << slice;
+        const int waiting = view->GetPaintsShown();
+        line.Open();
+        // The view paints again by itself once the batch arrived, and shows what the paint that
+        // made it would.
+        EXPECT_TRUE(RunEventsUntil([&] { return frame() == expected; })) << slice;
+        EXPECT_EQ(line.walks->made, 1) << slice;
+        // The slices took a paint each after the one that made the buffers.
+        if (slice == 50) {
+            EXPECT_GE(view->GetPaintsShown() - waiting, 9) << slice;
+        }
+        ASSERT_TRUE(RunPendingEvents());
+        scene.Remove(&line, false);
+    }
+    scene.Remove(&cross, false);
+    EXPECT_EQ(mcDrawBuildsRunning(), 0u);
 }
 
 TEST_F(GLViewTest, AnExposeShowsTheKeptPictureAndAChangeWhileTheProgramWorksWaitsForTheEnd)
