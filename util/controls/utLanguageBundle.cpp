@@ -6,6 +6,8 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 #include <wx/stream.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
 
 #include <mutex>
 
@@ -109,8 +111,54 @@ std::wstring utLanguageBundle::EntryLocation(const std::wstring& name) const
     return EntryUrl(m_path, name).ToStdWstring();
 }
 
+bool utLanguageBundle::ReadEntries() const
+{
+    wxLogNull quiet;
+    wxFFileInputStream file{wxString(m_path)};
+    if (!file.IsOk())
+        return false;
+    wxZipInputStream zip(file);
+    std::map<std::wstring, std::string> entries;
+    char buffer[16384];
+    for (std::unique_ptr<wxZipEntry> entry(zip.GetNextEntry()); entry; entry.reset(zip.GetNextEntry())) {
+        if (entry->IsDir())
+            continue;
+        std::string& bytes = entries[entry->GetName(wxPATH_UNIX).ToStdWstring()];
+        while (true) {
+            zip.Read(buffer, sizeof buffer);
+            const size_t n = zip.LastRead();
+            if (n == 0)
+                break;
+            bytes.append(buffer, n);
+        }
+        if (zip.GetLastError() != wxSTREAM_NO_ERROR && zip.GetLastError() != wxSTREAM_EOF)
+            return false;
+    }
+    if (zip.GetLastError() != wxSTREAM_NO_ERROR && zip.GetLastError() != wxSTREAM_EOF)
+        return false;
+    m_entries = std::move(entries);
+    return true;
+}
+
 bool utLanguageBundle::ReadEntry(const std::wstring& name, std::string& bytes) const
 {
+    // The bundle is read whole once: its entries are small, and the toolbars ask for their
+    // pictures one by one whenever the panes change (each opening of the zip read its whole
+    // directory again). A bundle that cannot be read so is read entry by entry, as before.
+    {
+        std::lock_guard lock(m_entriesMutex);
+        if (!m_entriesTried) {
+            m_entriesTried = true;
+            m_entriesRead = ReadEntries();
+        }
+        if (m_entriesRead) {
+            auto found = m_entries.find(name);
+            if (found == m_entries.end())
+                return false;
+            bytes = found->second;
+            return true;
+        }
+    }
     EnsureHandlers();
     wxLogNull quiet;  // a damaged bundle is reported by the caller, not by a log window
     wxFileSystem fs;

@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "util/utStringTable.h"
@@ -44,8 +45,16 @@ public:
     static std::map<unsigned, std::wstring> ParseStringTable(const std::string& utf8, int* badLines = nullptr);
 
 private:
+    // Every entry of the bundle by its name, read on the first ReadEntry; false when the file
+    // could not be read so.
+    bool ReadEntries() const;
+
     std::wstring m_path;
     std::map<unsigned, std::wstring> m_strings;
+    mutable std::mutex m_entriesMutex;
+    mutable bool m_entriesTried = false;
+    mutable bool m_entriesRead = false;
+    mutable std::map<std::wstring, std::string> m_entries;
 };
 
 // Pictures by id from the current bundle, as the controls need them.

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <wx/filesys.h>
 #include <wx/image.h>
+#include <wx/stream.h>
+
+#include <memory>
 
 #include "util/controls/utLanguageBundle.h"
 #include "util/utStringTable.h"
@@ -21,6 +25,32 @@ TEST(utLanguageBundle, BuiltBundleHoldsStringsAndPictures)
     EXPECT_EQ(skin.GetHeight(), 16);
     wxImage none;
     EXPECT_FALSE(utLoadPicture(4242, none));
+}
+
+// The bundle's entries, read whole once, are the bytes the file system's zip reader gives for
+// each (in folders too), and a name it lacks is missing.
+TEST(utLanguageBundle, EntriesAreTheZipsOwnBytes)
+{
+    auto bundle = utLanguageBundle::Current();
+    ASSERT_TRUE(bundle);
+    for (const wchar_t* name : {L"strings.txt", L"bitmaps/199.png", L"dialogs/205.xrc"}) {
+        std::string read;
+        ASSERT_TRUE(bundle->ReadEntry(name, read)) << name;
+        wxFileSystem fs;
+        std::unique_ptr<wxFSFile> file(fs.OpenFile(wxString(bundle->EntryLocation(name)), wxFS_READ));
+        ASSERT_TRUE(file && file->GetStream()) << name;
+        std::string expected;
+        char buffer[4096];
+        do {
+            file->GetStream()->Read(buffer, sizeof buffer);
+            expected.append(buffer, file->GetStream()->LastRead());
+        } while (file->GetStream()->LastRead() > 0);
+        EXPECT_FALSE(read.empty()) << name;
+        EXPECT_EQ(read, expected) << name;
+    }
+    std::string none = "left over";
+    EXPECT_FALSE(bundle->ReadEntry(L"bitmaps/4242.png", none));
+    EXPECT_FALSE(bundle->ReadEntry(L"dialogs", none));
 }
 
 TEST(utLanguageBundle, MissingOrBrokenFilesAreRefused)
