@@ -5,6 +5,7 @@
 #include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
 #include "util/utFileProgress.h"
+#include "util/utLongWork.h"
 
 IMPLEMENT_SERIAL(vcCadLayer, CObject, 1)
 
@@ -210,6 +211,8 @@ void vcCadLayer::Draw(vcCadView* view, DrawPass pass)
         }
         if (wanted)
             object->Draw(view, this, nullptr);
+        // A picture of a large drawing made under a step's bar lets the window answer.
+        utLongWorkTick();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "util/utAppServices.h"
 #include "util/utHashMix.h"
+#include "util/utLongWork.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcKeptPicture.h"
@@ -174,6 +175,8 @@ void vcCadToolpathPreview::DrawPaths(vcCadView* view)
     if (DrawSolid(view))
         return;
     for (const vdContour* contour : m_paths->GetContours()) {
+        // A toolpath of many paths drawn under a step's bar lets the window answer.
+        utLongWorkTick();
         if (contour->IsPoint()) {
             view->DrawMarkerSquare(contour->GetStartPoint().XY(), 3, GetColour(), false, false, 0);
             continue;
@@ -204,6 +207,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
         const double discRadius = pixelRadius / scale;
         const double w = R - 1.0 / scale;
         for (const vdContour* contour : m_paths->GetContours()) {
+            utLongWorkTick();
             if (contour->IsPoint()) {
                 view->DrawFilledDisc(contour->GetStartPoint().XY(), discRadius, colour);
                 continue;
@@ -228,6 +232,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
     if (m_kind == variableWidth) {
         const double tol = view->pickTolerance / scale * 0.25;
         for (const vdContour* contour : m_paths->GetContours()) {
+            utLongWorkTick();
             const vdSpan* last = nullptr;
             for (const vdSpan* span : contour->GetSpans()) {
                 const double r0 = span->GetStart().z;
