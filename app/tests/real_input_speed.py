@@ -439,11 +439,12 @@ def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
     return misses
 
 
-def cancel_when_the_bar_shows(what, start, slowed, begun):
+def cancel_when_the_bar_shows(what, start, slowed, begun, past_ok=False):
     """Runs start() (a key or a menu item that begins long work) with the program slowed, waits for
     the status bar to show a bar, holds the program, checks begun() (the work has not ended
     before the click), clicks the bar's Cancel, lets the program go and waits for the bar to go:
-    whether Cancel was clicked."""
+    whether Cancel was clicked; None when the work went past its Cancel before the hold (failed
+    here unless past_ok)."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     start()
@@ -457,9 +458,11 @@ def cancel_when_the_bar_shows(what, start, slowed, begun):
     # The click meets the screen as it is with the program held, not the picture that found the bar.
     rows = held_with_cancel(slowed)
     if not rows or not begun():
+        slowed.release()
         shot(name + "_over")
-        fail("%s was past its Cancel before it could be clicked" % what)
-        return False
+        if not past_ok:
+            fail("%s was past its Cancel before it could be clicked" % what)
+        return None
     click(*cancel_button(rows))
     slowed.release()
     shot(name + "_bar", rows)
@@ -481,13 +484,22 @@ def cancel_save(job):
     begun = [before[0]]
     judged_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != begun[0],
                lambda: begun.__setitem__(0, os.stat(job).st_ino))
-    before, shown = fingerprint(job), road.popups()
-    with Slowed() as slowed:
-        def save():
-            slowed.start()
-            key("ctrl+s")
-        if not cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0]):
+    # A save that went past its Cancel before the program was held replaced the file: tried again.
+    for attempt in (1, 2, 3):
+        before, shown = fingerprint(job), road.popups()
+        with Slowed() as slowed:
+            def save():
+                slowed.start()
+                key("ctrl+s")
+            clicked = cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0],
+                                                past_ok=attempt < 3)
+        if clicked is None and attempt < 3:
+            wait_still(STATUS, "the save past its Cancel to end", done=lambda rows: not step_bar(rows))
+            step("the save went past its Cancel before the click (try %d): saved again" % attempt)
+            continue
+        if not clicked:
             return
+        break
     if road.named_windows(shown):
         shot("save_cancelled_message")
         fail("Cancel during Save job showed a message")
