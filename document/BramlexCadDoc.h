@@ -186,7 +186,7 @@ public:
 
     // The stream steps; each reports its own failure.
     bool WriteVersionInfo(utSSFile& file, const std::wstring& path);
-    bool WritePreviewImage(utSSFile& file, const std::wstring& path);
+    bool WritePreviewImage(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress = nullptr);
     bool WriteVectorData(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);
     bool WriteModelObjects(utSSFile& file, const std::wstring& path, const UUID& guid, uiFileLoadSaveProgress* progress);
     bool WriteToolpaths(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress);

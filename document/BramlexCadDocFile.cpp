@@ -26,6 +26,7 @@
 #include "platform/COleStreamFile.h"
 #include "util/controls/uiFileLoadSaveProgress.h"
 #include "util/utFilePaths.h"
+#include "util/utLongWork.h"
 #include "util/utMessageBox.h"
 #include "util/utSSFile.h"
 #include "util/utStringTable.h"
@@ -272,7 +273,7 @@ bool BramlexCadDoc::SaveProjectFile(const std::wstring& target)
         file.Abandon();
         return false;
     }
-    WritePreviewImage(file, target);
+    WritePreviewImage(file, target, &progress);
     if (!WriteVectorData(file, target, &progress) || !WriteModelObjects(file, target, nil, &progress) ||
         !WriteToolpaths(file, target, &progress)) {
         file.Abandon();
@@ -326,13 +327,23 @@ bool BramlexCadDoc::WriteVersionInfo(utSSFile& file, const std::wstring& path)
     return ok;
 }
 
-bool BramlexCadDoc::WritePreviewImage(utSSFile& file, const std::wstring& path)
+bool BramlexCadDoc::WritePreviewImage(utSSFile& file, const std::wstring& path, uiFileLoadSaveProgress* progress)
 {
     static bool s_warnedImage = false;
     if (!GetView())
         return false;
     std::vector<uint8_t> gif;
-    switch (bcdCreatePreviewGif(*this, *GetView(), 512, gif)) {
+    bcdPreviewResult made;
+    {
+        // The picture of a large drawing takes a second or more: the bar moves and the window
+        // answers meanwhile. A Cancel is taken at the next stream.
+        const utLongWorkScope answering([progress] {
+            if (progress)
+                progress->Update();
+        });
+        made = bcdCreatePreviewGif(*this, *GetView(), 512, gif);
+    }
+    switch (made) {
     case bcdPreviewResult::ok:
         break;
     case bcdPreviewResult::noBitmap:

@@ -16,7 +16,6 @@
 
 #include "document/BramlexCadDoc.h"
 #include "drawing/vcCadView.h"
-#include "drawing/windows/vcCadViewPrint.h"
 #include "drawing/windows/vcWxCanvas.h"
 
 namespace {
@@ -106,11 +105,14 @@ bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, i
         wxBitmap bitmap(w, h, 32);
         if (!bitmap.IsOk())
             return bcdPreviewResult::noBitmap;
-        vcSavedViewMapping saved(view);
-        view.SetClientSize(w, h);
-        view.ZoomToBox(box, 0.05, false);
-        view.showAxes = false;
-        view.showMaterialBackground = false;
+        // Drawn by a view of its own: the window's view keeps its mapping, so the window may paint
+        // while a large drawing is drawn here (the drawing lets it answer under a step's bar).
+        vcCadView picture;
+        picture.DrawAsideOf(view);
+        picture.SetClientSize(w, h);
+        picture.ZoomToBox(box, 0.05, false);
+        picture.showAxes = false;
+        picture.showMaterialBackground = false;
         {
             wxMemoryDC dc(bitmap);
             if (!dc.IsOk())
@@ -118,7 +120,7 @@ bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, i
             dc.SetBackground(*wxWHITE_BRUSH);
             dc.Clear();
             vcWxCanvas canvas(dc);
-            view.OnDraw(canvas);
+            picture.OnDraw(canvas);
         }
         image = bitmap.ConvertToImage();
     }

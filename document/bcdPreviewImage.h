@@ -9,8 +9,9 @@ class vcCadView;
 
 enum class bcdPreviewResult { ok, noBitmap, noImage, noBuffer };
 
-// The view paints the material box size pixels on its longer side onto white paper, without its
-// axes and material background (its outline as the view shows it), its mapping put back after.
+// The drawing the view shows, painted by a view of its own over the material box, size pixels on
+// its longer side, onto white paper, without axes and material background (the outline as the
+// view shows it); the view itself is left as it is.
 bcdPreviewResult bcdCreatePreviewGif(BramlexCadDoc& document, vcCadView& view, int size, std::vector<uint8_t>& gif);
 
 // The picture size for a material of width x height with the longer side size: the other side

@@ -7,6 +7,7 @@
 #include "drawing/vcComponentObjects.h"
 #include "platform/CArchive.h"
 #include "util/utFileProgress.h"
+#include "util/utLongWork.h"
 
 IMPLEMENT_SERIAL(vcCadLayer, CObject, 1)
 
@@ -210,9 +211,12 @@ void vcCadLayer::Draw(vcCadView* view, DrawPass pass)
     if (!m_visible)
         return;
     const int32_t sheet = CurrentSheet();
-    for (vcCadObject* object : m_objects)
+    for (vcCadObject* object : m_objects) {
         if (Draws(object, pass, sheet))
             object->Draw(view, this, nullptr);
+        // A picture of a large drawing made under a step's bar lets the window answer.
+        utLongWorkTick();
+    }
 }
 
 bool vcCadLayer::DrawFrom(vcCadView* view, DrawPass pass, DrawCursor& at, vcDrawDeadline until)

@@ -10,6 +10,7 @@
 
 #include "util/utAppServices.h"
 #include "util/utHashMix.h"
+#include "util/utLongWork.h"
 #include "drawing/vCursorHitQuery.h"
 #include "drawing/vcCadView.h"
 #include "drawing/vcKeptPicture.h"
@@ -205,6 +206,8 @@ size_t vcCadToolpathPreview::DrawPathsFrom(vcCadView* view, size_t from, vcDrawD
         if (drawn != 0 && drawn % 64 == 0 && std::chrono::steady_clock::now() >= until)
             return index;
         ++drawn;
+        // A toolpath of many paths drawn under a step's bar lets the window answer.
+        utLongWorkTick();
         const vdContour* contour = *it;
         if (contour->IsPoint()) {
             view->DrawMarkerSquare(contour->GetStartPoint().XY(), 3, GetColour(), false, false, 0);
@@ -237,6 +240,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
         const double discRadius = pixelRadius / scale;
         const double w = R - 1.0 / scale;
         for (const vdContour* contour : m_paths->GetContours()) {
+            utLongWorkTick();
             if (contour->IsPoint()) {
                 view->DrawFilledDisc(contour->GetStartPoint().XY(), discRadius, colour);
                 continue;
@@ -261,6 +265,7 @@ bool vcCadToolpathPreview::DrawSolid(vcCadView* view)
     if (m_kind == variableWidth) {
         const double tol = view->pickTolerance / scale * 0.25;
         for (const vdContour* contour : m_paths->GetContours()) {
+            utLongWorkTick();
             const vdSpan* last = nullptr;
             for (const vdSpan* span : contour->GetSpans()) {
                 const double r0 = span->GetStart().z;

@@ -34,6 +34,25 @@ void vcCadView::SetDocument(vcDrawingHost* document)
     OnDocumentChanged();
 }
 
+void vcCadView::DrawAsideOf(const vcCadView& shown)
+{
+    if (m_document && m_document->GetView() == this)
+        m_document->SetView(nullptr);
+    m_document = shown.m_document;
+    m_penColour = shown.m_penColour;
+    m_penDotted = shown.m_penDotted;
+    m_highlightColour = shown.m_highlightColour;
+    m_highlightDotted = shown.m_highlightDotted;
+    showMaterialOutline = shown.showMaterialOutline;
+    showAxes = shown.showAxes;
+    showMaterialBackground = shown.showMaterialBackground;
+    pickTolerance = shown.pickTolerance;
+    m_scale = shown.m_scale;
+    m_originX = shown.m_originX;
+    m_originY = shown.m_originY;
+    SetClientSize(shown.m_clientWidth, shown.m_clientHeight);
+}
+
 const mcMachineProperties* vcCadView::GetMachine() const
 {
     const mcJobServices* job = mcFindJobServices();

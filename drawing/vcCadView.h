@@ -88,6 +88,10 @@ public:
 
     // The document shown (not owned); the view attaches itself to it and detaches on destruction.
     void SetDocument(vcDrawingHost* document);
+    // This view draws the job another view shows, as that view draws it (its document, pens,
+    // highlight, options and mapping), for a picture made aside (a saved job's preview); the job
+    // does not take it as its view, so the window keeps its own view, mapping and painting meanwhile.
+    void DrawAsideOf(const vcCadView& shown);
     vcDrawingHost* GetDocument() const { return m_document; }
     // The roles of the job it works through, each null without a job: a caller includes the role
     // it uses, not the whole job.

@@ -173,7 +173,10 @@ struct Through {
     // system's code of a failure.
     bool Finish(int& error, const std::function<bool()>& stillWanted = {}, const std::function<void()>& step = {})
     {
-        bool ok = writer.Finish();
+        // The last of the file (its storages' directory, a large stream's end) goes out here: the
+        // window answers meanwhile.
+        bool ok = false;
+        utWorkAside([&] { ok = writer.Finish(); }, step);
         if (!ok) file.SetError(writer.GetError() != 0 ? writer.GetError() : EIO);
         ok = ok && file.Commit(stillWanted, step);
         error = file.GetError();

@@ -168,22 +168,46 @@ def shortcut_keys():
     keyed("ctrl+v", "Ctrl+V to paste the cut drawing back, selected", lambda r: selected(r) > all_marks * 0.9)
 
 
+def held_with_cancel(slowed):
+    """Holds the slowed program and takes a picture of the screen: the rows when its bar still
+    shows Cancel, which a click then meets as the picture shows it, else None (the program is let
+    go: its step went past its Cancel between the picture that showed it and the hold)."""
+    slowed.hold()
+    rows = grab()[2]
+    if working(rows):
+        return rows
+    slowed.release()
+    return None
+
+
 def paste_cancelled(gone):
     """Ctrl+V with the program slowed; once its bar shows, the program held, the left button goes
-    down on the bar's Cancel and stays down until the bar has gone: nothing was pasted."""
-    with Slowed() as slowed:
-        slowed.start()
-        xdo("key", "--clearmodifiers", "ctrl+v")
-        try:
-            rows = wait_for(bar_shown, "the paste's bar with its Cancel", 120)
-        except TimeoutError:
-            shot("paste_no_cancel")
-            fail("Ctrl+V of 20,000 objects showed no bar with a Cancel (see real_speed_paste_no_cancel.png)")
-            return
-        slowed.hold()
-        shot("paste_bar", rows)
-        road.move_pointer(*cancel_button(rows))
-        xdo("mousedown", 1)
+    down on the bar's Cancel and stays down until the bar has gone: nothing was pasted. A paste
+    that went past its Cancel before the hold is undone and tried again."""
+    for attempt in (1, 2, 3):
+        with Slowed() as slowed:
+            slowed.start()
+            xdo("key", "--clearmodifiers", "ctrl+v")
+            try:
+                wait_for(bar_shown, "the paste's bar with its Cancel", 120)
+            except TimeoutError:
+                shot("paste_no_cancel")
+                fail("Ctrl+V of 20,000 objects showed no bar with a Cancel (see real_speed_paste_no_cancel.png)")
+                return
+            rows = held_with_cancel(slowed)
+            if rows:
+                shot("paste_bar", rows)
+                road.move_pointer(*cancel_button(rows))
+                xdo("mousedown", 1)
+        if rows:
+            break
+        wait_for(lambda: not step_bar(grab()[2]), "the paste past its Cancel to end", 120)
+        step("the paste went past its Cancel before the click (try %d): undone" % attempt)
+        key("ctrl+z")
+        wait_for(lambda: gone(grab()[2]) and not step_bar(grab()[2]), "the undone paste", 120)
+    else:
+        fail("three pastes went past their Cancel before it could be clicked")
+        return
     try:
         wait_for(lambda: not working(grab()[2]), "the paste's bar to go after Cancel", 120)
     finally:
@@ -415,11 +439,12 @@ def timed_bar(what, start, over, needs_bar=False, probe=None, bar=None):
     return misses
 
 
-def cancel_when_the_bar_shows(what, start, slowed, begun):
+def cancel_when_the_bar_shows(what, start, slowed, begun, past_ok=False):
     """Runs start() (a key or a menu item that begins long work) with the program slowed, waits for
     the status bar to show a bar, holds the program, checks begun() (the work has not ended
     before the click), clicks the bar's Cancel, lets the program go and waits for the bar to go:
-    whether Cancel was clicked."""
+    whether Cancel was clicked; None when the work went past its Cancel before the hold (failed
+    here unless past_ok)."""
     road.to_main_window()
     wait_still(STATUS, "the status bar before " + what, done=lambda rows: not working(rows))
     start()
@@ -430,11 +455,14 @@ def cancel_when_the_bar_shows(what, start, slowed, begun):
         shot(name + "_no_bar")
         fail("%s showed no bar with a Cancel button (see real_speed_%s_no_bar.png)" % (what, name))
         return False
-    slowed.hold()
-    if not begun():
+    # The click meets the screen as it is with the program held, not the picture that found the bar.
+    rows = held_with_cancel(slowed)
+    if not rows or not begun():
+        slowed.release()
         shot(name + "_over")
-        fail("%s was over before its Cancel could be clicked" % what)
-        return False
+        if not past_ok:
+            fail("%s was past its Cancel before it could be clicked" % what)
+        return None
     click(*cancel_button(rows))
     slowed.release()
     shot(name + "_bar", rows)
@@ -456,13 +484,22 @@ def cancel_save(job):
     begun = [before[0]]
     judged_bar("Save job", lambda: key("ctrl+s"), lambda: os.stat(job).st_ino != begun[0],
                lambda: begun.__setitem__(0, os.stat(job).st_ino))
-    before, shown = fingerprint(job), road.popups()
-    with Slowed() as slowed:
-        def save():
-            slowed.start()
-            key("ctrl+s")
-        if not cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0]):
+    # A save that went past its Cancel before the program was held replaced the file: tried again.
+    for attempt in (1, 2, 3):
+        before, shown = fingerprint(job), road.popups()
+        with Slowed() as slowed:
+            def save():
+                slowed.start()
+                key("ctrl+s")
+            clicked = cancel_when_the_bar_shows("Save job", save, slowed, lambda: os.stat(job).st_ino == before[0],
+                                                past_ok=attempt < 3)
+        if clicked is None and attempt < 3:
+            wait_still(STATUS, "the save past its Cancel to end", done=lambda rows: not step_bar(rows))
+            step("the save went past its Cancel before the click (try %d): saved again" % attempt)
+            continue
+        if not clicked:
             return
+        break
     if road.named_windows(shown):
         shot("save_cancelled_message")
         fail("Cancel during Save job showed a message")

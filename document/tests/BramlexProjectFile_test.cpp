@@ -30,6 +30,7 @@
 #include "document/BramlexCadDoc.h"
 #include "document/BramlexDocShell.h"
 #include "document/BramlexVersionInfo.h"
+#include "document/bcdDrawDocEventCB.h"
 #include "document/bcdPreviewImage.h"
 #include "drawing/vcCadContour.h"
 #include "drawing/vcCadMarker.h"
@@ -1062,6 +1063,74 @@ TEST_F(ProjectFile, CancelPressedWhileTheNewFileIsClosedKeepsTheOldFile)
     // Uncancelled, the same save replaces it.
     EXPECT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
     EXPECT_EQ(FileBytes(Path("job.tsk")), CancelOnceWhole::finished);
+}
+
+// What the save's bar pumps see while the preview picture of a drawing is drawn: the stream last
+// begun (the version's until the picture is written) and the window view's mapping.
+struct PreviewPumps {
+    static inline std::wstring stream;
+    static inline int whileDrawing = 0;
+    static inline bool viewMoved = false;
+    static inline vcCadView* view = nullptr;
+    static void Pump()
+    {
+        if (stream != L"Version")
+            return;
+        ++whileDrawing;
+        viewMoved = viewMoved || view->GetClientWidth() != 700 || view->GetScale() != 3.5 || !view->showAxes;
+    }
+};
+
+// Paints nothing, but takes long as a large drawing does, ahead of the layers of every picture
+// but the window's.
+struct SlowPicture : bcdDrawDocEventCB {
+    vcCadView* window = nullptr;
+    int pictures = 0;
+    bool OnDraw(BramlexCadDoc*, vcCadView* drawn, bool before) override
+    {
+        if (before && drawn != window) {
+            ++pictures;
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        return false;
+    }
+};
+
+TEST_F(ProjectFile, ThePreviewOfALargeDrawingLetsTheWindowAnswerAndLeavesItsViewAlone)
+{
+    StandInFrame frame;
+    vcCadLayer* layer = doc->GetLayers().GetActiveLayer();
+    for (int i = 0; i < 2000; ++i)
+        layer->AddObject(new vcCadContour(Rectangle(i % 100 * 9.5, i / 100 * 20.0, 8, 8)), true);
+    SlowPicture slow;
+    slow.window = &view;
+    doc->AddDrawCallback(&slow);
+    view.SetClientSize(700, 300);
+    view.SetScale(3.5);
+    view.SetOrigin(gePoint2(-20, 7));
+    PreviewPumps::stream.clear();
+    PreviewPumps::whileDrawing = 0;
+    PreviewPumps::viewMoved = false;
+    PreviewPumps::view = &view;
+    BramlexCadDoc::SetStreamWriteHook([](const std::wstring& stream) { PreviewPumps::stream = stream; });
+    CSkinProgress::SetPumpObserver(&PreviewPumps::Pump);
+    EXPECT_TRUE(doc->SaveProjectFile(WPath("large.tsk")));
+    CSkinProgress::SetPumpObserver(nullptr);
+    doc->RemoveDrawCallback(&slow);
+    EXPECT_EQ(slow.pictures, 1);
+    // The bar pumped while the picture was drawn, its drawing by then longer than the tenth of a
+    // second a long step may go without; the window's view kept its mapping meanwhile.
+    EXPECT_GT(PreviewPumps::whileDrawing, 0);
+    EXPECT_FALSE(PreviewPumps::viewMoved);
+    const Bytes gif = Streams(Path("large.tsk")).at(L"PreviewData/Preview2D_GIF");
+    wxMemoryInputStream in(gif.data(), gif.size());
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(in, wxBITMAP_TYPE_GIF));
+    int inked = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            inked += picture.GetRed(x, y) < 128;
+    EXPECT_GT(inked, 2000);  // the rectangles
 }
 
 TEST_F(ProjectFile, ASaveKilledMidWriteLeavesThePreviousFile)

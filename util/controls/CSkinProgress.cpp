@@ -414,6 +414,19 @@ bool CSkinProgress::IsCancelled()
 bool CSkinProgress::DropCancel()
 {
     PollCancelPress();
+    // A press made while Cancel showed counts, even one the window has not read yet: the button
+    // leaves the screen first, and once the display has shown that, every press made before is
+    // among the events, which the window then takes in (a press on the button's place still
+    // presses it until it is gone).
+    if (m_button && !IsCancelled() && m_button->IsShownOnScreen()) {
+        m_button->Withdraw();
+        m_lastRect = wxRect();
+        Refresh();
+        if (m_statusBar)
+            m_statusBar->Update();
+        uiCancelButton::WaitForDisplay();
+        uiPumpHoldingInput(false);
+    }
     const bool cancelled = IsCancelled();
     if (m_button) {
         uiLetInputThrough(m_button, false);

@@ -39,14 +39,13 @@ GdkFilterReturn WatchPresses(GdkXEvent* native, GdkEvent*, gpointer data)
         y = device->root_y;
     }
     auto* button = static_cast<uiCancelButton*>(data);
-    if (!press || !button->IsShownOnScreen())
+    if (!press || !(button->IsShownOnScreen() || button->IsWithdrawn()))
         return GDK_FILTER_CONTINUE;
     // On the button's own window, not on one that lies over it (a message box).
-    GtkWidget* widget = button->GetHandle();
-    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
-    own = own ? gdk_window_get_effective_toplevel(own) : nullptr;
-    if (own && GDK_IS_X11_WINDOW(own) && GDK_WINDOW_XID(own) == window &&
-        button->GetScreenRect().Contains(wxPoint(static_cast<int>(x), static_cast<int>(y))))
+    ::Window top = 0;
+    wxRect rect;
+    button->PlaceOnDisplay(top, rect);
+    if (top == window && rect.Contains(wxPoint(static_cast<int>(x), static_cast<int>(y))))
         button->SetPressed();
     return GDK_FILTER_CONTINUE;
 }
@@ -106,6 +105,38 @@ uiCancelButton::~uiCancelButton()
     // The work may stop (and the bar go) while the button is still held down.
     if (HasCapture())
         ReleaseMouse();
+}
+
+void uiCancelButton::PlaceOnDisplay(unsigned long& top, wxRect& rect) const
+{
+    if (m_withdrawn) {
+        top = m_withdrawnTop;
+        rect = m_withdrawnRect;
+        return;
+    }
+    GtkWidget* widget = GetHandle();
+    GdkWindow* own = widget ? gtk_widget_get_window(widget) : nullptr;
+    own = own ? gdk_window_get_effective_toplevel(own) : nullptr;
+    top = own && GDK_IS_X11_WINDOW(own) ? GDK_WINDOW_XID(own) : 0;
+    rect = GetScreenRect();
+}
+
+void uiCancelButton::Withdraw()
+{
+    if (m_withdrawn)
+        return;
+    PlaceOnDisplay(m_withdrawnTop, m_withdrawnRect);
+    m_withdrawn = true;
+    if (HasCapture())
+        ReleaseMouse();
+    Hide();
+}
+
+void uiCancelButton::WaitForDisplay()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    if (display)
+        gdk_display_sync(display);
 }
 
 void uiCancelButton::OnCaptureLost(wxMouseCaptureLostEvent&)

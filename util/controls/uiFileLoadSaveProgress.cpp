@@ -51,8 +51,12 @@ bool uiFileLoadSaveProgress::Update()
 
 bool uiFileLoadSaveProgress::TakeCancel()
 {
-    if (g_bar)
+    if (g_bar) {
         g_bar->PumpMessages();
+        // The last look: from here the work goes on to its end, and a Cancel left on the bar
+        // would take a click that stops nothing.
+        g_bar->DropCancel();
+    }
     return IsGlobalCancelled();
 }
 

@@ -35,7 +35,8 @@ public:
     bool Update() override;
     bool IsCancelled() override { return IsGlobalCancelled(); }
     // Whether Cancel was pressed, once the window has taken the input waiting for it: a press made
-    // while a stream was written without steps is still queued when the writing ends.
+    // while a stream was written without steps is still queued when the writing ends. The last
+    // look: the Cancel leaves the bar, which shows the rest of the work without it.
     bool TakeCancel();
     bool SetText(const std::wstring&, bool) override { return true; }
 

@@ -262,6 +262,29 @@ TEST(CSkinProgress, DroppedCancelLeavesTheBarAndAnswersAPressMadeBefore)
     }
 }
 
+// Work that reaches the point where it can no longer stop drops its Cancel: a short click made on
+// Cancel just before, which no pump has read yet, still cancels it then; the person saw Cancel and
+// clicked it. Without a press the drop answers no, and the work goes on.
+TEST(CSkinProgress, AClickOnCancelStillWaitingWhenTheCancelIsDroppedCancels)
+{
+    StandInFrame frame;
+    for (const bool clicked : {true, false}) {
+        uiProgressBar progress(L"Pasting", true, false);
+        uiCancelButton* cancel = progress.GetControl()->GetCancelButton();
+        ASSERT_TRUE(cancel);
+        RunPendingEvents();
+        const wxRect button = cancel->GetScreenRect();
+        const wxPoint at(button.x + button.width / 2, button.y + button.height / 2);
+        const std::string move = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y);
+        ASSERT_EQ(std::system((move + (clicked ? " click 1" : "")).c_str()), 0);
+        // The click is over and nothing has read it: the drop alone must find it.
+        EXPECT_EQ(progress.DropCancel(), clicked);
+        EXPECT_FALSE(progress.GetControl()->GetCancelButton());
+        EXPECT_EQ(progress.IsCancelled(), clicked);
+        RunPendingEvents();
+    }
+}
+
 // Long work that lets only paint events through holds clicks back until it ends: a short click
 // on Cancel made meanwhile still cancels, seen as the toolkit reads it from the display.
 TEST(CSkinProgress, AShortClickOnCancelHeldBackByTheWorkCancels)
@@ -367,14 +390,14 @@ TEST(uiFileLoadSaveProgress, StagesAndTheGlobalStep)
         EXPECT_FALSE(save.IsCancelled());
         EXPECT_TRUE(save.Update());
         // A press that came while a stream was written without steps waits among the events:
-        // the check before the new file replaces the old one takes it.
+        // the last look before the new file replaces the old one takes it, and takes the Cancel
+        // off the bar.
         CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress();
         wxTheApp->CallAfter([bar] { bar->GetCancelButton()->SetPressed(); });
         EXPECT_FALSE(save.IsCancelled());
         EXPECT_TRUE(save.TakeCancel());
-        // Cancel: the next step ends the serialiser that called it.
-        ASSERT_TRUE(uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton());
-        uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton()->SetPressed();
+        EXPECT_FALSE(bar->GetCancelButton());
+        // Cancelled: the next step ends the serialiser that called it.
         EXPECT_THROW(uiFileLoadSaveProgress::StepGlobalProgress(), uiFileLoadSaveCancelled);
         EXPECT_TRUE(save.IsCancelled());
         EXPECT_TRUE(uiFileLoadSaveProgress::IsGlobalCancelled());
@@ -383,6 +406,23 @@ TEST(uiFileLoadSaveProgress, StagesAndTheGlobalStep)
         EXPECT_EQ(uiFileLoadSaveProgress::GetGlobalProgress(), nullptr);
         EXPECT_FALSE(uiFileLoadSaveProgress::IsGlobalCancelled());
         uiFileLoadSaveProgress::StepGlobalProgress();
+    }
+    // A press on Cancel while the streams are written: the next step ends the serialiser. Without
+    // one the last look answers no and the bar goes on without its Cancel.
+    for (const bool pressed : {true, false}) {
+        uiFileLoadSaveProgress save(L"/tmp/job.tsk", nullptr);
+        CSkinProgress* bar = uiFileLoadSaveProgress::GetGlobalProgress();
+        ASSERT_TRUE(bar->GetCancelButton());
+        if (pressed) {
+            bar->GetCancelButton()->SetPressed();
+            EXPECT_THROW(uiFileLoadSaveProgress::StepGlobalProgress(), uiFileLoadSaveCancelled);
+        } else {
+            EXPECT_FALSE(save.TakeCancel());
+            EXPECT_FALSE(bar->GetCancelButton());
+            EXPECT_TRUE(save.Update());
+            uiFileLoadSaveProgress::StepGlobalProgress();
+        }
+        EXPECT_EQ(save.IsCancelled(), pressed);
     }
     EXPECT_FALSE(IsAppWorking());
     // Reading says so and shows no saving stages.
