@@ -582,8 +582,7 @@ vdTiledOffset vdOffsetInTiles(vdContourGroup& group, double distance, const vdOf
     }
 
     std::vector<std::unique_ptr<vdContourGroup>> rings(static_cast<size_t>(count));
-    // The tiles hold about equal work: they run in whole rounds.
-    const int reached = vdRunEvenRegions(
+    const int reached = vdRunRegions(
         count,
         [&](int t) {
             const size_t k = static_cast<size_t>(t);

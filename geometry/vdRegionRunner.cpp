@@ -33,8 +33,7 @@ bool vdPoolHeldByStep()
     return IsAppWorking() || vdProgress::ActiveCount() > 0;
 }
 
-namespace {
-int RunRegionsOn(utThreadPool& pool, int count, const std::function<bool(int)>& work, vdProgress* progress)
+int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress)
 {
     if (count <= 0)
         return 0;
@@ -45,6 +44,7 @@ int RunRegionsOn(utThreadPool& pool, int count, const std::function<bool(int)>& 
             ++first;
         return first;
     };
+    utThreadPool& pool = utThreadPool::Shared();
     const bool parallel = pool.ThreadCount() > 1 && count > 1 && !utThreadPool::InTask();
 
     auto cancelled = [&] { return progress && progress->IsCancelled(); };
@@ -92,34 +92,6 @@ int RunRegionsOn(utThreadPool& pool, int count, const std::function<bool(int)>& 
     for (int i = 0; i < count && i <= first; ++i)
         utShowHeldMessages(held[static_cast<size_t>(i)]);
     return first;
-}
-}  // namespace
-
-int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress)
-{
-    return RunRegionsOn(utThreadPool::Shared(), count, work, progress);
-}
-
-int vdEvenRegionsAtOnce(int count, int threads)
-{
-    if (count <= 0)
-        return 0;
-    if (threads <= 1 || count <= threads)
-        return std::min(count, std::max(threads, 1));
-    const int rounds = count / threads;
-    const int atOnce = (count + rounds - 1) / rounds;
-    // Each piece running holds its memory: at most a quarter more at once than the pool runs.
-    return 4 * atOnce <= 5 * threads ? atOnce : threads;
-}
-
-int vdRunEvenRegions(int count, const std::function<bool(int)>& work, vdProgress* progress)
-{
-    utThreadPool& shared = utThreadPool::Shared();
-    const int atOnce = vdEvenRegionsAtOnce(count, shared.ThreadCount());
-    if (atOnce <= shared.ThreadCount() || utThreadPool::InTask())
-        return RunRegionsOn(shared, count, work, progress);
-    utThreadPool wider(atOnce);
-    return RunRegionsOn(wider, count, work, progress);
 }
 
 bool vdRunBlocks(size_t count, size_t block, const std::function<void(size_t, size_t, bool)>& work,

@@ -22,17 +22,6 @@ bool vdPoolHeldByStep();
 // bar, or none (a bar is then shown while pieces run on workers, if no other bar is up).
 int vdRunRegions(int count, const std::function<bool(int)>& work, vdProgress* progress);
 
-// vdRunRegions for pieces of about the same length, more of them than the pool has threads: so
-// many run at once (on threads of their own for the run) that they end in whole rounds, the
-// system sharing the cores among them, instead of a last short round that leaves most cores idle
-// (20 tiles on 8 threads: 10 at once, twice, rather than 8, 8 and 4). Each piece's result is the
-// same as under vdRunRegions; more pieces' memory is held at once.
-int vdRunEvenRegions(int count, const std::function<bool(int)>& work, vdProgress* progress);
-// How many of count even pieces vdRunEvenRegions runs at once on so many threads: count when they
-// fit, else as many as make count / threads whole rounds (rounded down) take them all, as long as
-// that is at most a quarter more than threads (else threads, in rounds as the pool runs them).
-int vdEvenRegionsAtOnce(int count, int threads);
-
 // Makes a group for every piece with make(i) (an owned new group) on the pool and joins their
 // contours, in index order, into one group. A piece that makes none, or an empty one, fails the
 // whole: answers none then, and when the user cancelled.

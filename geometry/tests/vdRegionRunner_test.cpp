@@ -146,50 +146,6 @@ TEST(vdRegionRunner, ALonePieceRunsOnTheCallingThread)
     EXPECT_EQ(elsewhere.load(), 16);  // many pieces go to the workers
 }
 
-TEST(vdRegionRunner, EvenPiecesRunInWholeRounds)
-{
-    struct Case {
-        int count, threads, atOnce;
-    };
-    const Case cases[] = {
-        {20, 8, 10},  // 10 at once, twice, instead of 8, 8 and 4
-        {17, 8, 9},   // 9 and 8
-        {9, 8, 9},    {24, 8, 8}, {30, 8, 10},
-        {12, 8, 8},   // 12 at once would hold half as much again: 8 and 4, as the pool runs them
-        {5, 8, 5},    {20, 1, 1}, {0, 8, 0},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(vdEvenRegionsAtOnce(c.count, c.threads), c.atOnce) << c.count << " on " << c.threads;
-
-    utScopedMessageResponder responder;
-    for (int threads : {1, 8}) {
-        SCOPED_TRACE(threads);
-        PoolSize pool(threads);
-        responder.Clear();
-        std::atomic<int> running{0}, most{0}, ran{0};
-        const int first = vdRunEvenRegions(
-            20,
-            [&](int i) {
-                const int now = ++running;
-                for (int seen = most.load(); now > seen && !most.compare_exchange_weak(seen, now);) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                --running;
-                ++ran;
-                utMessageBox(L"piece " + std::to_wstring(i), MB_OK);
-                return i != 13;
-            },
-            nullptr);
-        // The messages come up to the first failed piece; side by side the pieces after it ran too.
-        EXPECT_EQ(first, 13);
-        EXPECT_EQ(ran.load(), threads == 1 ? 14 : 20);
-        EXPECT_EQ(responder.Shown().size(), 14u);
-        EXPECT_EQ(responder.Shown().back().text, L"piece 13");
-        // The pieces overlapped by 20 ms each: as many ran at once as make two whole rounds.
-        EXPECT_EQ(most.load(), threads == 1 ? 1 : 10);
-    }
-}
-
 namespace {
 // Its cancel button is pressed once `after` pieces have started.
 struct CancelBar : utProgressBar {
