@@ -209,6 +209,8 @@ public:
     // fails that stream as a failed write would.
     using StreamWriteHook = std::function<void(const std::wstring& stream)>;
     static void SetStreamWriteHook(StreamWriteHook hook);
+    // Test seam: called with each stream's name once its contents are read.
+    static void SetStreamReadHook(StreamWriteHook hook);
 
     // Imports (the job's box grows by what was imported).
     bool ImportVectorFile(const std::wstring& path, geBox2& bounds);

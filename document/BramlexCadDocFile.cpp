@@ -35,6 +35,7 @@
 
 namespace {
 BramlexCadDoc::StreamWriteHook g_writeHook;
+BramlexCadDoc::StreamWriteHook g_readHook;
 
 constexpr unsigned kMessageStyle = MB_USERICON;
 constexpr unsigned kCreateStream = CFile::modeReadWrite | CFile::modeCreate;
@@ -121,6 +122,8 @@ bool ReadArchiveStream(utSSFile& file, const wchar_t* name, const std::wstring& 
     try {
         CArchive ar(&stream, CArchive::load);
         serialise(ar);
+        if (g_readHook)
+            g_readHook(name);
     } catch (const std::exception&) {
         if (!uiFileLoadSaveProgress::IsGlobalCancelled())
             LoadError(record, path, readCode);
@@ -209,6 +212,11 @@ private:
     bool m_active = true;
 };
 }  // namespace
+
+void BramlexCadDoc::SetStreamReadHook(StreamWriteHook hook)
+{
+    g_readHook = std::move(hook);
+}
 
 void BramlexCadDoc::SetStreamWriteHook(StreamWriteHook hook)
 {
@@ -489,7 +497,9 @@ bool BramlexCadDoc::PreloadProjectFile(const std::wstring& path)
         ScopedGridValues grid;
         WaitCursor wait;
         uiFileLoadSaveProgress progress(path, this, true);
-        if (!ReadProjectFile(path, record, *preloaded->job, false))
+        // The last look at Cancel once the whole file is read: from here the job is opened, and
+        // a Cancel left on the bar would take a click that stops nothing.
+        if (!ReadProjectFile(path, record, *preloaded->job, false) || progress.TakeCancel())
             return false;
         preloaded->gridVisible = vcSnapGrid::IsVisible();
         preloaded->gridSnap = vcSnapGrid::IsSnapEnabled();
@@ -517,7 +527,7 @@ bool BramlexCadDoc::LoadProjectFile(const std::wstring& path)
         BramlexVersionInfo record;
         WaitCursor wait;
         uiFileLoadSaveProgress progress(path, this, true);
-        if (!ReadProjectFile(path, record, *job, false))
+        if (!ReadProjectFile(path, record, *job, false) || progress.TakeCancel())
             return false;
     }
     InstallLoadedJob(*job);

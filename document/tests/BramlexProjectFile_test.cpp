@@ -669,6 +669,48 @@ TEST_F(ProjectFile, AJobReadAheadIsWhatTheNextLoadOfItsPathTakes)
     EXPECT_EQ(doc->GetLayers().GetSheetCount(), 3);
 }
 
+// A click on Open's Cancel made as the last of the file is read, still waiting among the events
+// when the reading ends, cancels the open: the job open stays as it was, and nothing is kept for
+// a later open to take.
+TEST_F(ProjectFile, CancelPressedAsTheLastOfAJobIsReadCancelsItsOpen)
+{
+    StandInFrame frame;
+    FillJob();
+    ASSERT_TRUE(doc->SaveProjectFile(WPath("job.tsk")));
+    std::wstring last;
+    BramlexCadDoc::SetStreamReadHook([&last](const std::wstring& stream) { last = stream; });
+    ASSERT_TRUE(doc->PreloadProjectFile(WPath("job.tsk")));
+    BramlexCadDoc::ForgetPreloadedJob();
+    ASSERT_FALSE(last.empty());
+    doc.reset();
+    theToolpathManager.DeleteAll();
+    doc = NewDoc(10, 10);
+    int presses = 0;
+    BramlexCadDoc::SetStreamReadHook([&](const std::wstring& stream) {
+        if (stream != last)
+            return;
+        ++presses;
+        uiCancelButton* cancel = uiFileLoadSaveProgress::GetGlobalProgress()->GetCancelButton();
+        wxTheApp->CallAfter([cancel] { cancel->SetPressed(); });
+    });
+    for (const bool ahead : {true, false}) {
+        bool answer = true;
+        const std::vector<std::wstring> boxes = Boxes([&] {
+            answer = ahead ? doc->PreloadProjectFile(WPath("job.tsk")) : doc->LoadProjectFile(WPath("job.tsk"));
+        });
+        EXPECT_FALSE(answer) << (ahead ? "read ahead" : "loaded");
+        EXPECT_TRUE(boxes.empty());  // a cancel is no failure to report
+        EXPECT_EQ(theToolpathManager.GetCount(), 0);
+        EXPECT_DOUBLE_EQ(GetJobMaterialBlock().GetWidth(), 10.0);
+        EXPECT_EQ(doc->GetLayers().GetSheetCount(), 1);
+    }
+    EXPECT_EQ(presses, 2);
+    // Uncancelled, the same open reads the job.
+    BramlexCadDoc::SetStreamReadHook({});
+    EXPECT_TRUE(doc->LoadProjectFile(WPath("job.tsk")));
+    EXPECT_EQ(theToolpathManager.GetCount(), 2);
+}
+
 TEST_F(ProjectFile, ComponentsReadBackIntoTheModelAndWriteTheSameObjectData)
 {
     BramlexModelManager* manager = doc->GetModelManager();
