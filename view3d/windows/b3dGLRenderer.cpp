@@ -238,6 +238,7 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch, bool inSteps)
 {
     auto found = m_batches.find(batch.GetSerial());
     const bool fresh = found == m_batches.end();
+    const auto began = std::chrono::steady_clock::now();
     if (fresh) {
         if (m_batches.size() >= 2 * m_keptAfterDrop + 16)
             DropExpiredBatches();
@@ -275,8 +276,10 @@ bool b3dGLRenderer::DrawLineBatch(const b3dLineBatch& batch, bool inSteps)
         found = m_batches.emplace(batch.GetSerial(), std::move(kept)).first;
     }
     BatchBuffer& kept = found->second;
-    if (kept.inHand && inSteps && kept.pointsSent == 0 && fresh && batch.GetPointCount() > slicePoints) {
-        // Making the buffers of a large batch is a step of its own: it is drawn from the next paint.
+    if (kept.inHand && inSteps && kept.pointsSent == 0 && fresh && batch.GetPointCount() > slicePoints &&
+        std::chrono::steady_clock::now() - began >= sliceTime) {
+        // Making the buffers of a large batch that took a slice's time is a step of its own: it is
+        // drawn from the next paint. Made sooner, its first slices go with them.
         m_leftInHand = true;
         return true;
     }
